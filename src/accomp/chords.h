@@ -1,0 +1,39 @@
+// The chord accompaniment panel and the chord voice players.
+#pragma once
+
+#include "core/controls.h"
+#include "core/timers.h"
+
+namespace lumor {
+
+class MainForm;
+
+class ChordPart {
+public:
+    explicit ChordPart(MainForm& form);
+    void registerControls(ControlRegistry& reg);
+
+    // Releases the chord voices: KeyBase + 0..63 on channels 3, 4, 5.
+    void HX1K();
+    // One step of chord voice 1, voice 2 and the last-bar voice.
+    void BZHX();
+    void BZHX2();
+    void ZHHXJ();
+
+    TextBox Text4{"Text4", "LG--WC--WE--WG--"};
+    TextBox Text5{"Text5", "CC--CC--CC--CC--"};
+    TextBox Text7{"Text7", "CL--------------"};
+    TextBox Text6{"Text6", "145"};
+    CheckBox Check4{"Check4", "锁定音符"}, Check7{"Check7", "锁定音符"}, Check9{"Check9", "锁定音符"};
+    Label orderLabel{"Label7", "和弦顺序"};
+    Label volumeLabel{"Label6", "音  量"};
+    Button Command3{"Command3", "随机"};
+    Button Command4{"Command4", "保存"};
+    CheckBox Check6{"Check6", "启动"};
+    Timer HXYS;
+
+private:
+    MainForm& f_;
+};
+
+}  // namespace lumor

@@ -1,0 +1,50 @@
+#include "accomp/rhythm.h"
+
+#include "app/main_form.h"
+
+namespace lumor {
+
+RhythmPart::RhythmPart(MainForm& form) : BZDS(form.ports.timers), f_(form) {
+    for (const char* v : {"50", "60", "70", "80", "90", "100", "110", "120"}) VsbVol.add(v);
+    const char* meters[3] = {"4/4", "3/4", "2/4"};
+    std::vector<OptionButton*> group;
+    for (int i = 0; i < 3; ++i) {
+        Option1[i].caption = meters[i];
+        group.push_back(&Option1[i]);
+    }
+    for (auto* o : group) o->group = group;
+    Option1[0].value = true;
+    Check5.tooltip = "勾选后在自动演奏时可同时启动节奏！演奏中快捷方式为Shift键！";
+}
+
+void RhythmPart::registerControls(ControlRegistry& reg) {
+    reg.addTimer("BZDS", BZDS);
+    reg.add(BZA);
+    reg.add(BZB);
+    reg.add(BZC);
+    reg.add(LblInst);
+    reg.add(VsbVol);
+    reg.add(Option1);
+    reg.add(BzQd);
+    reg.add(Check5);
+    reg.add(tongbu);
+    reg.add(Cmdcill);
+    reg.add(File1);
+    reg.add(Text2);
+}
+
+void RhythmPart::PlayDrumStep() {
+    int failed = 0;
+    for (int slot = 0; slot < 5; ++slot) {
+        const DrumSlot& d = f_.s.drumStepTable.at(f_.s.drumStep, slot);
+        if (d.on != -1) continue;
+        const int rc = f_.midi.sendPacked(std::uint32_t(d.message), false);
+        if (rc != 0) failed = rc;
+    }
+    // At most one box per step: the failure of the last failing send.
+    if (failed != 0) f_.midi.ReportMidiError(failed);
+}
+
+void RhythmPart::AdvanceAccompaniment() {}
+
+}  // namespace lumor

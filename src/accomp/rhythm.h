@@ -1,0 +1,37 @@
+// The drum step sequencer's panel and the accompaniment clock step.
+#pragma once
+
+#include "core/controls.h"
+#include "core/timers.h"
+
+namespace lumor {
+
+class MainForm;
+
+class RhythmPart {
+public:
+    explicit RhythmPart(MainForm& form);
+    void registerControls(ControlRegistry& reg);
+
+    // Sounds row drumStep of the drum step table (slots 0..4 that are on).
+    void PlayDrumStep();
+    // One accompaniment step: chord voices, drums, then the counters.
+    void AdvanceAccompaniment();
+
+    ControlArray<CheckBox> BZA{"BZA", 17}, BZB{"BZB", 17}, BZC{"BZC", 17};
+    ControlArray<ListBox> LblInst{"LblInst", 3};
+    ListBox VsbVol{"VsbVol", true};
+    ControlArray<OptionButton> Option1{"Option1", 3};
+    CheckBox BzQd{"BzQd", "启动"};
+    CheckBox Check5{"Check5"};
+    Label tongbu{"tongbu", "自动同步"};
+    Timer BZDS;
+    Button Cmdcill{"Cmdcill", "保存"};
+    FileList File1{"File1"};
+    TextBox Text2{"Text2"};
+
+private:
+    MainForm& f_;
+};
+
+}  // namespace lumor

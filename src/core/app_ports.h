@@ -1,0 +1,46 @@
+// The set of ports one running program is built with.
+#pragma once
+
+#include <string>
+
+#include "core/ports.h"
+#include "core/timers.h"
+
+namespace lumor {
+
+inline constexpr const char* kProgramCaption = "Lumor电子琴201801";
+
+// What the program needs to know about where it runs.
+struct Environment {
+    std::string programFolder;  // absolute, ends with '/'
+    std::string soundFontNote;  // non-empty: a message about the SoundFont to show once
+};
+
+struct Ports {
+    Clock& clock;
+    TimerQueue& timers;
+    MidiBackend& midi;
+    Dialogs& dialogs;
+    EffectsPlayer& effects;
+    Random& random;
+    AppControl& app;
+    EventLog* log = nullptr;
+    Environment env;
+
+    // A message box, recorded in the log.
+    void messageBox(const std::string& caption, const std::string& text, BoxIcon icon, int timeoutMs) {
+        if (log) log->box(caption, text, timeoutMs);
+        dialogs.messageBox(caption, text, icon, timeoutMs);
+    }
+    // Plays an effect file given relative to the program folder ("音效/拍手1.wav").
+    void playEffect(const std::string& relativePath) {
+        if (log) log->effect(relativePath);
+        effects.play(env.programFolder + relativePath);
+    }
+    void stopEffect() {
+        if (log) log->effect(std::nullopt);
+        effects.stop();
+    }
+};
+
+}  // namespace lumor

@@ -1,0 +1,104 @@
+// What the core asks of the outside world. Each port has a production adapter
+// (platform/ or ui/) and a test double (platform/ or tests/support/).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumor {
+
+// Time in microseconds since start-up. Virtual in tests and offline rendering,
+// the steady clock in the live program.
+using TimeUs = std::int64_t;
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual TimeUs now() const = 0;
+};
+
+// A MIDI output device driver, in the shape the MidiOut module expects of the system:
+// id -1 is the default device (the built-in synthesizer), ids 0..count-1 the others.
+// Every call returns 0 on success or an error code that errorText() can explain.
+class MidiBackend {
+public:
+    virtual ~MidiBackend() = default;
+    virtual int deviceCount() = 0;
+    virtual int deviceName(int id, std::string& name) = 0;
+    virtual int open(int id, std::uint32_t& handle) = 0;
+    virtual int close(std::uint32_t handle) = 0;
+    // msg is packed status | data1 << 8 | data2 << 16.
+    virtual int shortMessage(std::uint32_t handle, std::uint32_t msg) = 0;
+    virtual std::string errorText(int code) = 0;
+};
+
+enum class BoxIcon { None, Information, Warning, Error, Question };
+
+struct FileDialogRequest {
+    std::string title;
+    std::string filter;      // "描述|*.txt|..." as the program shows it
+    std::string initialDir;  // absolute
+    std::string defaultName;
+    bool save = false;
+};
+
+// Message boxes, file dialogs, the input box and the desktop's web opener.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Shows a box with an OK button; timeoutMs > 0 closes it by itself.
+    virtual void messageBox(const std::string& caption, const std::string& text, BoxIcon icon,
+                            int timeoutMs) = 0;
+    // Returns the chosen absolute path, or nothing when cancelled.
+    virtual std::optional<std::string> fileDialog(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> inputBox(const std::string& prompt,
+                                                const std::string& title,
+                                                const std::string& defaultText) = 0;
+    // Opens a web address in the desktop's browser; false when that failed.
+    virtual bool openUrl(const std::string& url) = 0;
+};
+
+// Plays wave sound effects asynchronously; a new one cuts off the one playing.
+class EffectsPlayer {
+public:
+    virtual ~EffectsPlayer() = default;
+    // path is absolute; a missing or unreadable file plays nothing.
+    virtual void play(const std::string& path) = 0;
+    virtual void stop() = 0;
+};
+
+// The program's random numbers, as a uniform draw in [0, 1).
+class Random {
+public:
+    virtual ~Random() = default;
+    virtual double next() = 0;
+    // Reseed from the clock (a no-op when a fixed seed was given).
+    virtual void reseedFromClock() = 0;
+};
+
+// The JSON Lines record of what the program did, written by the headless session
+// and by the GUI's --log option. Every record carries "t" in milliseconds.
+class EventLog {
+public:
+    virtual ~EventLog() = default;
+    virtual void midi(std::uint32_t msg) = 0;
+    virtual void box(const std::string& caption, const std::string& text, int timeoutMs) = 0;
+    virtual void effect(const std::optional<std::string>& relativePath) = 0;
+    virtual void exit(int status) = 0;
+    // A ready-made JSON object with "t" added in front (used by "show").
+    virtual void raw(const std::string& jsonWithoutTime) = 0;
+};
+
+// The running program itself: ending it, and letting pending window messages run.
+class AppControl {
+public:
+    virtual ~AppControl() = default;
+    virtual void quit(int status) = 0;
+    virtual void doEvents() = 0;
+    // Show the goodbye window (the front end ends the program from there).
+    virtual void showGoodbye() = 0;
+};
+
+}  // namespace lumor

@@ -1,0 +1,69 @@
+// The module-level state that several parts of the main window share: the key,
+// the per-key tables, the drum step table, the performance and accompaniment counters.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/note_codes.h"
+
+namespace lumor {
+
+// One slot of the drum step table: a prepared drum note-on.
+struct DrumSlot {
+    std::int16_t on = 0;  // -1 sounds when its row is played, 0 silent
+    std::int16_t note = 0;
+    std::int16_t velocity = 0;
+    std::int32_t message = 0;  // 0x99 | note << 8 | velocity << 16
+};
+
+constexpr int kDrumRows = 10000;
+constexpr int kDrumSlots = 7;
+constexpr int kKeypadDrumSlot = 5;
+
+struct DrumStepTable {
+    DrumStepTable() : slots(size_t(kDrumRows) * kDrumSlots) {}
+    DrumSlot& at(int row, int slot) { return slots[size_t(row) * kDrumSlots + size_t(slot)]; }
+    const DrumSlot& at(int row, int slot) const { return slots[size_t(row) * kDrumSlots + size_t(slot)]; }
+    std::vector<DrumSlot> slots;
+};
+
+// Packs a drum note-on on channel index 9.
+constexpr std::int32_t drumMessage(int note, int velocity) { return 153 + note * 256 + velocity * 65536; }
+
+struct SharedState {
+    // Key and pitch.
+    int KeyBase = kKeyBaseC;
+    int previousKeyBase = kKeyBaseC;
+    std::array<int, 4> octaveDown{};
+    KeyTables keys;
+
+    // Voices: instrument positions and velocities per channel (0..2 melody, 3 chords).
+    std::array<int, 16> voiceInstrument{};
+    std::array<int, 16> voiceVelocity{};
+    std::array<int, 16> voiceVolume{};  // per-channel velocity of the chord triad player
+
+    DrumStepTable drumStepTable;
+
+    // Performance clock.
+    int TickMs = 107;
+    int BeatTick = 0;
+    int CurrentNote = 0;
+    int SoundingNote = 0;
+    int TickInEvent = 0;
+    int EventTicks = 0;
+
+    // Accompaniment counters.
+    int drumStep = 0;
+    int lastDrumStep = 15;
+    int chordStep = 0;
+    int chordBar = 1;
+    int chordBarCount = 3;
+    int stepsPerBar = 8;
+    int chordStepCount = 24;
+
+    bool syncOn = false;
+};
+
+}  // namespace lumor

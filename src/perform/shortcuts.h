@@ -1,0 +1,37 @@
+// Function-key instrument presets, keypad drums, effect keys, the settings tab and the
+// settings file.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "core/controls.h"
+
+namespace lumor {
+
+class MainForm;
+
+class ShortcutsPart {
+public:
+    explicit ShortcutsPart(MainForm& form);
+    void registerControls(ControlRegistry& reg);
+
+    // Plays the effect of effect slot 0..5 (Insert, Home, PageUp, Delete, End, PageDown).
+    void YXBF(int slot);
+
+    // Row n (1..13), column v (1..3): instrument list positions.
+    std::array<std::array<int, 4>, 14> instrumentPresets{};
+    std::array<int, 10> keypadDrums{};
+    std::array<std::string, 6> effectFiles;
+
+    ControlArray<OptionButton> Option3{"Option3", 28};
+    ControlArray<ListBox> YQSZ{"YQSZ", 4};
+    ControlArray<Label> YUEQI{"YUEQI", 3};
+    FileList File2{"File2"};
+    Button BCSZ{"BCSZ", "保  存"};
+
+private:
+    MainForm& f_;
+};
+
+}  // namespace lumor

@@ -1,0 +1,33 @@
+// Renders a session's MIDI messages and effects through the built-in synthesizer on
+// virtual time, and writes them as a Standard MIDI File.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/recording_midi.h"
+
+namespace lumor {
+
+struct TimedEffect {
+    TimeUs t;
+    std::string path;  // absolute; empty stops the effect
+};
+
+struct RenderOptions {
+    std::string soundFont;
+    int sampleRate = 44100;
+    double tailSeconds = 2.0;  // so the last notes decay
+    bool chorus = true;
+    bool reverb = true;
+};
+
+// 16-bit stereo WAV. Each event is applied at the first 64-frame boundary at or after
+// its time, so the same session always gives the same bytes. False with a reason on failure.
+bool renderToWav(const std::vector<TimedMidi>& events, const std::vector<TimedEffect>& effects,
+                 const RenderOptions& options, const std::string& wavPath, std::string& error);
+
+// Format 0, one track, one tick per millisecond.
+bool writeStandardMidiFile(const std::vector<TimedMidi>& events, const std::string& path, std::string& error);
+
+}  // namespace lumor

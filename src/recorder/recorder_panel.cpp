@@ -1,0 +1,30 @@
+#include "recorder/recorder_panel.h"
+
+#include "app/main_form.h"
+
+namespace lumor {
+
+RecorderPanel::RecorderPanel(MainForm& form) : Timer4(form.ports.timers, 100), f_(form) {
+    const char* captions[3] = {"录音", "播放", "停止"};
+    for (int i = 0; i < 3; ++i) {
+        Labcmd[i].caption = captions[i];
+        Labcmd[i].foreColor = kRed;
+    }
+    Labfilein.tooltip = "打开音乐文件";
+    Labfileout.tooltip = "保存录音文件";
+    Label5.tooltip = "勾选后随机连放";
+    HScroll2.value = 75;
+}
+
+void RecorderPanel::registerControls(ControlRegistry& reg) {
+    reg.addTimer("Timer4", Timer4);
+    reg.add(Labcmd);
+    for (Control* c : std::initializer_list<Control*>{&Labfilein, &Labfileout, &fileLabel, &Lxs, &Picture10,
+                                                      &HScroll2, &Label16, &List1, &File3, &Check2, &Label5,
+                                                      &Label12, &Luyinji})
+        reg.add(*c);
+}
+
+void RecorderPanel::stop() {}
+
+}  // namespace lumor

@@ -1,0 +1,40 @@
+// The recorder and player panel "Mp3录放机".
+#pragma once
+
+#include "core/controls.h"
+#include "core/timers.h"
+
+namespace lumor {
+
+class MainForm;
+
+class RecorderPanel {
+public:
+    explicit RecorderPanel(MainForm& form);
+    void registerControls(ControlRegistry& reg);
+
+    // What the stop label does (also run by the Space key).
+    void stop();
+
+    ControlArray<Label> Labcmd{"Labcmd", 3};
+    Label Labfilein{"Labfilein", "打开"};
+    Label Labfileout{"Labfileout", "保存"};
+    Label fileLabel{"Label4(0)", "temp.wav"};
+    Label Lxs{"Lxs", "00:00 ★ 00:00"};
+    Picture Picture10{"Picture10"};
+    Slider HScroll2{"HScroll2"};
+    Label Label16{"Label16", "音量75%"};
+    ListBox List1{"List1"};
+    FileList File3{"File3"};
+    CheckBox Check2{"Check2"};
+    Label Label5{"Label5", "连放"};
+    Label Label12{"Label12", "列表"};
+    Picture Luyinji{"Luyinji"};
+    Timer Timer4;
+    int PanelState = 0;
+
+private:
+    MainForm& f_;
+};
+
+}  // namespace lumor
