@@ -42,6 +42,16 @@ void MainForm::load() {
 }
 
 void MainForm::activate() {
+    // The whole activation runs under one error trap: a settings file that cannot be read
+    // is replaced by the default text and the program ends.
+    try {
+        shortcuts.readSettingsFile();
+    } catch (const SettingsReadError&) {
+        ShortcutsPart::writeDefaultSettingsFile(ports.env.programFolder);
+        ports.messageBox("提示", "读取设置文件出错，软件需重新启动!", BoxIcon::Information, 5000);
+        ports.app.quit(0);
+        return;
+    }
     performance.Text3.setText(scoreBackup);
     if (!activatedOnce) QDCSH();
     controls.setFocus(&performance.Text3);

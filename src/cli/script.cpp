@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/main_form.h"
+#include "app/startup.h"
 #include "platform/app_settings.h"
 #include "platform/offline_render.h"
 #include "platform/program_folder.h"
@@ -146,6 +147,7 @@ int runScript(const ScriptOptions& options, std::istream& stdinStream, std::ostr
     ScriptApp app;
     Ports ports{clock, timers, midi, dialogs, effects, random, app, &log, {}};
     ports.env.programFolder = folder.path;
+    prepareProgramFiles(folder.path);
     const AppSettings settings = loadAppSettings(folder.path);
     const SoundFontChoice font = chooseSoundFont(options.soundFont, settings.soundFont);
 

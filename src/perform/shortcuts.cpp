@@ -20,4 +20,15 @@ void ShortcutsPart::registerControls(ControlRegistry& reg) {
 
 void ShortcutsPart::YXBF(int) {}
 
+void ShortcutsPart::readSettingsFile() {}
+
+bool ShortcutsPart::writeSettingsFile(std::string& error) {
+    error = "not built yet";
+    return false;
+}
+
+bool ShortcutsPart::writeDefaultSettingsFile(const std::string&) { return false; }
+
+void ShortcutsPart::createDefaultSettingsFileIfMissing(const std::string&) {}
+
 }  // namespace lumor

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <stdexcept>
 #include <string>
 
 #include "core/controls.h"
@@ -11,10 +12,24 @@ namespace lumor {
 
 class MainForm;
 
+// A settings file that cannot be read: too short, or a value that is not valid.
+struct SettingsReadError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 class ShortcutsPart {
 public:
     explicit ShortcutsPart(MainForm& form);
     void registerControls(ControlRegistry& reg);
+
+    // Reads lumor.ini into the assignments and Check1. A missing file reads nothing;
+    // a short or malformed one throws SettingsReadError.
+    void readSettingsFile();
+    // Writes lumor.ini (replacing it atomically); false with a reason when it cannot.
+    bool writeSettingsFile(std::string& error);
+    // Writes the default settings text (replacing any file there).
+    static bool writeDefaultSettingsFile(const std::string& programFolder);
+    static void createDefaultSettingsFileIfMissing(const std::string& programFolder);
 
     // Plays the effect of effect slot 0..5 (Insert, Home, PageUp, Delete, End, PageDown).
     void YXBF(int slot);

@@ -1,0 +1,13 @@
+#include "app/startup.h"
+
+#include "perform/shortcuts.h"
+#include "platform/default_effects.h"
+
+namespace lumor {
+
+void prepareProgramFiles(const std::string& programFolder) {
+    ShortcutsPart::createDefaultSettingsFileIfMissing(programFolder);
+    installDefaultEffects(programFolder);
+}
+
+}  // namespace lumor

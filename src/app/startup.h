@@ -1,0 +1,12 @@
+// What start-up puts into the program folder when it is missing.
+#pragma once
+
+#include <string>
+
+namespace lumor {
+
+// Creates lumor.ini with the default text, the default effects and the splash picture
+// when they are missing; nothing that exists is rewritten.
+void prepareProgramFiles(const std::string& programFolder);
+
+}  // namespace lumor

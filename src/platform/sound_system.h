@@ -1,0 +1,45 @@
+// The live program's sound: one audio output stream (SDL2, or a null device when no
+// sound card can be opened) that mixes the built-in FluidSynth synthesizer and the
+// sound-effect voice, plus the ALSA sequencer output ports as further MIDI devices.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/ports.h"
+
+namespace lumor {
+
+struct SoundOptions {
+    std::string soundFont;  // the file to load; empty: no SoundFont (silent)
+    int periodFrames = 128;
+    bool audioDevice = true;  // false: render to a null device (no sound card wanted)
+};
+
+class SoundSystem {
+public:
+    SoundSystem(const Clock& clock, const SoundOptions& options);
+    ~SoundSystem();
+    SoundSystem(const SoundSystem&) = delete;
+    SoundSystem& operator=(const SoundSystem&) = delete;
+
+    // Devices: -1 the built-in synthesizer, 0..n-1 the ALSA sequencer ports.
+    MidiBackend& midi();
+    EffectsPlayer& effects();
+
+    // Starts loading the SoundFont on a worker; messages sent meanwhile take effect
+    // once it is loaded. Waits at most timeoutMs for it; true when loaded.
+    void startLoading();
+    bool waitLoaded(int timeoutMs);
+    // Non-empty when the SoundFont could not be loaded: the text to show once.
+    std::string loadProblem() const;
+
+    int periodFrames() const;
+    bool usingNullDevice() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lumor
