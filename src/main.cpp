@@ -1,7 +1,9 @@
-// Lumor: the GUI by default; `lumor script …` runs a headless session.
+// Lumor: the GUI by default; `lumor script …` runs a headless session and `lumor demo`
+// renders the bundled demo to a WAV file.
 #include <cstring>
 #include <iostream>
 
+#include "cli/demo.h"
 #include "cli/script.h"
 #ifndef LUMOR_NO_GUI
 #include "ui/gui_main.h"
@@ -19,6 +21,7 @@ int main(int argc, char** argv) {
         }
         return lumor::runScript(options, std::cin, std::cout, std::cerr);
     }
+    if (argc >= 2 && std::strcmp(argv[1], "demo") == 0) return lumor::runDemo(argc - 2, argv + 2, std::cout, std::cerr);
 #ifndef LUMOR_NO_GUI
     return lumor::runGui(argc, argv);
 #else
