@@ -15,6 +15,7 @@ RhythmPart::RhythmPart(MainForm& form) : BZDS(form.ports.timers), f_(form) {
     for (auto* o : group) o->group = group;
     Option1[0].value = true;
     Check5.tooltip = "勾选后在自动演奏时可同时启动节奏！演奏中快捷方式为Shift键！";
+    Check5.onClick = [this] { f_.s.syncOn = Check5.value == 1; };
 }
 
 void RhythmPart::registerControls(ControlRegistry& reg) {

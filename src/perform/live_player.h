@@ -1,11 +1,13 @@
-// The live instrument: key-down and key-up of the keyboard button SFYXYZ, the live
-// clock Timer1 with its tick display, and YXYZ.
+// The live instrument: the keyboard button SFYXYZ (key-down dispatch, release, focus and
+// click), the live clock Timer1 with its tick display Text9 and tick routine JpYzJs, and
+// the live writer that turns the performance into a score.
 #pragma once
 
 #include <array>
 
 #include "core/controls.h"
 #include "core/timers.h"
+#include "score/live_writer.h"
 
 namespace lumor {
 
@@ -16,21 +18,42 @@ public:
     explicit LivePlayer(MainForm& form);
     void registerControls(ControlRegistry& reg);
 
+    // Key-down of SFYXYZ: Shift toggles synchronisation, any other key goes through the
+    // key map once per press (auto-repeats are ignored).
     void keyDown(int vk, int shift);
+    // Key-up of SFYXYZ: the key may be pressed again; a note ends here in release-mutes mode.
     void keyUp(int vk, int shift);
-    // Space: stops everything.
+    // Space: stops notes, clocks, rhythm, performance and recorder, and closes the take.
     void stopAll();
+    // The live clock's tick routine, run when the tick display changes.
+    void JpYzJs();
 
     Button SFYXYZ{"SFYXYZ", "键"};
-    TextBox Text9{"Text9", "0"};  // tick display of the live clock
-    Timer Timer1;
+    TextBox Text9{"Text9", "0"};            // tick display of the live clock
+    Timer Timer1;                           // the live clock, one tick per eighth of a beat
     CheckBox Check1{"Check1", "抬手静音"};  // release-mutes
 
     std::array<bool, 256> keyIsDown{};
     int lastNoteKey = 0;
     std::array<int, 256> noteOfKey{};
+    LiveWriter writer;
 
 private:
+    void dispatch(int vk);
+    void toggleSync();
+    void playPreset(int n);
+    void rest();
+    void pickChordInstrument(int vk);
+    void changeKey(int vk);
+    void playKeypadDrum(int digit);
+    // Keypad + (start) and - (stop).
+    void startOrStop(bool start);
+    void playNote(int vk);
+    void release(int vk);
+    // Note-offs of semitone `semitone` on the three melody voices, at base `keyBase`.
+    void melodyNoteOffs(int keyBase, int semitone);
+    // drumStep, chordStep and TickInEvent to 0, chordBar to 1.
+    void restartAccompanimentCounters();
     MainForm& f_;
 };
 

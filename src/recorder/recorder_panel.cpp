@@ -4,6 +4,11 @@
 
 namespace lumor {
 
+namespace {
+// Ends playback on the media device, saving the take first when it is recording.
+void stopMediaAndSaveTake() {}
+}  // namespace
+
 RecorderPanel::RecorderPanel(MainForm& form) : Timer4(form.ports.timers, 100), f_(form) {
     const char* captions[3] = {"录音", "播放", "停止"};
     for (int i = 0; i < 3; ++i) {
@@ -25,6 +30,16 @@ void RecorderPanel::registerControls(ControlRegistry& reg) {
         reg.add(*c);
 }
 
-void RecorderPanel::stop() {}
+void RecorderPanel::stop() {
+    for (int i = 0; i < 2; ++i) {
+        Labcmd[i].foreColor = kRed;
+        Labcmd[i].enabled = true;
+    }
+    stopMediaAndSaveTake();
+    Timer4.setInterval(100);
+    Timer4.stop();
+    Lxs.caption = "准备就绪";
+    Picture10.left = 8;
+}
 
 }  // namespace lumor

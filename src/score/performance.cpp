@@ -4,15 +4,18 @@
 
 namespace lumor {
 
+namespace {
+constexpr int kSlowestTempo = 40;
+constexpr int kFastestTempo = 140;
+constexpr int kTickMsTimesTempo = 7500;  // a tick is an eighth of a beat: 60000 / 8
+}  // namespace
+
 PerformancePart::PerformancePart(MainForm& form) : Timer3(form.ports.timers), f_(form) {
     Text3.multiline = true;
     SD.text = "70";
     SD.tooltip = "选取或直接输入需要的演奏速度（请输入40-140之间的整数）！";
-    SD.onClick = [this] {
-        f_.s.TickMs = tickMsForTempo(numberInText(SD.text));
-        f_.live.Timer1.setInterval(f_.s.TickMs);
-        f_.YXYZ();
-    };
+    SD.onClick = [this] { SDClick(); };
+    SD.onLostFocus = [this] { SDLostFocus(); };
 }
 
 void PerformancePart::registerControls(ControlRegistry& reg) {
@@ -26,6 +29,27 @@ void PerformancePart::registerControls(ControlRegistry& reg) {
 void PerformancePart::fillTempoList() {
     if (SD.count() > 0) return;
     for (int tempo = 40; tempo <= 130; tempo += 5) SD.add(std::to_string(tempo));
+}
+
+bool PerformancePart::tickLengthFromSelector() {
+    const int tempo = numberInText(SD.text);
+    if (tempo < kSlowestTempo || tempo > kFastestTempo) return false;
+    f_.s.TickMs = tickMsForTempo(tempo);
+    return true;
+}
+
+void PerformancePart::SDClick() {
+    tickLengthFromSelector();
+    f_.rhythm.BZDS.setInterval(f_.s.TickMs);
+    f_.live.Timer1.setInterval(f_.s.TickMs);
+    f_.YXYZ();
+}
+
+void PerformancePart::SDLostFocus() {
+    if (tickLengthFromSelector())
+        SDClick();
+    else
+        SD.text = std::to_string(kTickMsTimesTempo / f_.s.TickMs);
 }
 
 }  // namespace lumor

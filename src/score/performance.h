@@ -15,14 +15,21 @@ public:
 
     // Fills the tempo list (40, 45 … 130).
     void fillTempoList();
+    // TickMs from the tempo in SD's text. False, with TickMs kept, when the text does not
+    // read as a tempo 40..140.
+    bool tickLengthFromSelector();
 
-    TextBox Text3{"Text3"};    // the score box
-    TextBox Text10{"Text10", "0"};  // tick display of the performance clock
+    TextBox Text3{"Text3"};               // the score box
+    TextBox Text10{"Text10", "0"};        // tick display of the performance clock
     CheckBox Check10{"Check10", "试听"};  // audition toggle
     Timer Timer3;
-    ListBox SD{"SD", true};    // tempo
+    ListBox SD{"SD", true};  // tempo
 
 private:
+    // SD: a tempo chosen. The tick length goes to the clocks that follow the tempo.
+    void SDClick();
+    // SD: leaving the selector. A typed tempo outside 40..140 gives way to the one in force.
+    void SDLostFocus();
     MainForm& f_;
 };
 

@@ -1,0 +1,39 @@
+// Writes what is played on the keyboard into the score box as a score: each event is
+// preceded by the duration of the event before it, in ticks of the live clock.
+#pragma once
+
+#include <string>
+
+namespace lumor {
+
+class MainForm;
+
+class LiveWriter {
+public:
+    explicit LiveWriter(MainForm& form) : f_(form) {}
+
+    // A note key: the bare code into an empty box, else the current count and the code.
+    void writeNote(const std::string& code);
+    // Backspace: the current count and "XZ", unless the box is empty.
+    void writeRest();
+    // Space: the current count and "TZ", unless the box is empty.
+    void writeStop();
+    // The 99-tick timeout: "99TZ", unless the box is empty.
+    void writeTimeout();
+
+    // One tick of the live clock. True when the idle count would pass 99: it is held
+    // at 99 and the take is over.
+    bool countTick();
+    // The current count from the idle count: rounded up to even, at most 99.
+    void recount();
+
+    int idleTicks = 0;     // ticks since the last written note or rest
+    int currentCount = 0;  // the count written before the next event
+
+private:
+    // Appends at the end of the box, with the caret moved there first and left there.
+    void append(const std::string& text);
+    MainForm& f_;
+};
+
+}  // namespace lumor
