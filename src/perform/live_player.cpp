@@ -265,8 +265,9 @@ void LivePlayer::JpYzJs() {
     f_.ports.app.doEvents();
     if (s.BeatTick % s.lastDrumStep == 1) f_.chords.HX1K();
     if (f_.rhythm.Check5.value == 1 && s.BeatTick % 4 == 1) f_.rhythm.AdvanceAccompaniment();
-    if (writer.countTick()) {
-        // Nothing played for 99 ticks: the take is over.
+    // Nothing played for 99 ticks: the take is over. Only a running clock ends a take, so
+    // the tick routine run by resetting the tick display (Space) adds no further stops.
+    if (writer.countTick() && Timer1.enabled()) {
         writer.writeTimeout();
         f_.scoreBackup = f_.performance.Text3.text;
         Timer1.stop();

@@ -65,6 +65,15 @@ TEST(LiveWriter, NinetyNineIdleTicksCloseTheTake) {
     EXPECT_EQ(f.score(), "KC99TZ");
 }
 
+TEST(LiveWriter, SpaceAfterTheTimeoutWritesOneStop) {
+    LiveFixture f;
+    f.press(71);
+    f.wait(100 * kTick);
+    ASSERT_EQ(f.score(), "KC99TZ");
+    f.press(32);
+    EXPECT_EQ(f.score(), "KC99TZ99TZ");
+}
+
 TEST(LiveWriter, TimeoutWithAnEmptyBoxOnlyStopsTheClock) {
     LiveFixture f;
     f.form.live.Check1.userClick();  // release-mutes: notes are not written
