@@ -3,27 +3,22 @@
 #pragma once
 
 #include <array>
-#include <stdexcept>
 #include <string>
 
 #include "core/controls.h"
+#include "perform/settings_file.h"
 
 namespace lumor {
 
 class MainForm;
 
-// A settings file that cannot be read: too short, or a value that is not valid.
-struct SettingsReadError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 class ShortcutsPart {
-public:
+  public:
     explicit ShortcutsPart(MainForm& form);
     void registerControls(ControlRegistry& reg);
 
     // Reads lumor.ini into the assignments and Check1. A missing file reads nothing;
-    // a short or malformed one throws SettingsReadError.
+    // a short or malformed one throws SettingsReadError and changes nothing.
     void readSettingsFile();
     // Writes lumor.ini (replacing it atomically); false with a reason when it cannot.
     bool writeSettingsFile(std::string& error);
@@ -34,10 +29,14 @@ public:
     // Plays the effect of effect slot 0..5 (Insert, Home, PageUp, Delete, End, PageDown).
     void YXBF(int slot);
 
-    // Row n (1..13), column v (1..3): instrument list positions.
+    // Row n (1..13), column v (1..3): instrument list positions. Row 13 is never
+    // assigned and stays silent.
     std::array<std::array<int, 4>, 14> instrumentPresets{};
     std::array<int, 10> keypadDrums{};
     std::array<std::string, 6> effectFiles;
+    // Absolute path of the effect file an effect option last selected: the file the
+    // score delete button acts on.
+    std::string rememberedFile;
 
     ControlArray<OptionButton> Option3{"Option3", 28};
     ControlArray<ListBox> YQSZ{"YQSZ", 4};
@@ -45,7 +44,15 @@ public:
     FileList File2{"File2"};
     Button BCSZ{"BCSZ", "保  存"};
 
-private:
+  private:
+    int selectedOption() const;
+    void onOptionChosen(int i);
+    void onListChosen(int v);
+    void onEffectFileClicked();
+    void onSaveClicked();
+    // Stores keypad digit d's drum and packs its message with this velocity.
+    void setKeypadDrum(int d, int position, int velocity);
+    std::string effectFolder() const;
     MainForm& f_;
 };
 

@@ -1,0 +1,59 @@
+#include "platform/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/form_fixture.h"
+
+namespace lumor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+size_t entriesIn(const std::string& dir) {
+    return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+TEST(AtomicFile, ReplacesTheFileAndKeepsItsPermissions) {
+    TempFolder tmp;
+    const std::string path = tmp.path() + "f.txt";
+    std::string error;
+    ASSERT_TRUE(writeFileAtomically(path, std::string("one\0two", 7), error)) << error;
+    EXPECT_EQ(slurp(path), std::string("one\0two", 7));
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(writeFileAtomically(path, "second", error)) << error;
+    EXPECT_EQ(slurp(path), "second");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(entriesIn(tmp.path()), 1u);
+}
+
+TEST(AtomicFile, AFailedWriteLeavesNoTraceAndSaysWhy) {
+    TempFolder tmp;
+    // A folder in the target's place makes the final rename fail.
+    fs::create_directory(tmp.path() + "taken");
+    std::string error;
+    EXPECT_FALSE(writeFileAtomically(tmp.path() + "taken", "x", error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(fs::is_directory(tmp.path() + "taken"));
+    EXPECT_EQ(entriesIn(tmp.path()), 1u);
+
+    error.clear();
+    EXPECT_FALSE(writeFileAtomically(tmp.path() + "missing/f.txt", "x", error));
+    EXPECT_EQ(error, fileErrorReason(ENOENT));
+}
+
+}  // namespace
+}  // namespace lumor::test
