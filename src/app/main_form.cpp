@@ -1,6 +1,13 @@
 #include "app/main_form.h"
 
+#include <cctype>
+#include <exception>
+
 namespace lumor {
+
+namespace {
+const char* const kRecordFolder = "演奏记录/";
+}  // namespace
 
 MainForm::MainForm(Ports& p)
     : ports(p),
@@ -36,22 +43,32 @@ void MainForm::load() {
     if (midi.ListMidiOutDevices(voices.ComDevies)) voices.ComDevies.choose(0);
     static constexpr int kPans[8] = {53, 63, 73, 43, 83, 93, 33, 103};
     for (int ch = 0; ch < 8; ++ch) midi.channelPan[size_t(ch)] = kPans[ch];
+    shell.backgroundOffset = {580, 32};
+    shell.MakeTransparent(performance.Text3);
     s.keys.YFSZDY();
     s.keys.YFDHDY();
     s.keys.YFXSDY();
+    // Recorder panel start values.
+    recorder.PanelState = 2;
+    if (recorder.Timer4.onTimer) recorder.Timer4.onTimer();
+    recorder.fileLabel.caption = "temp.wav";
 }
 
 void MainForm::activate() {
-    // The whole activation runs under one error trap: a settings file that cannot be read
-    // is replaced by the default text and the program ends.
+    // The whole activation runs under one error trap: a settings file that cannot be read,
+    // or any other failure on the way, replaces the settings file by the default text and
+    // ends the program.
     try {
-        shortcuts.readSettingsFile();
-    } catch (const SettingsReadError&) {
+        runActivation();
+    } catch (const std::exception&) {
         ShortcutsPart::writeDefaultSettingsFile(ports.env.programFolder);
         ports.messageBox("提示", "读取设置文件出错，软件需重新启动!", BoxIcon::Information, 5000);
         ports.app.quit(0);
-        return;
     }
+}
+
+void MainForm::runActivation() {
+    shortcuts.readSettingsFile();
     performance.Text3.setText(scoreBackup);
     if (!activatedOnce) QDCSH();
     controls.setFocus(&performance.Text3);
@@ -60,17 +77,95 @@ void MainForm::activate() {
     activatedOnce = true;
     shell.Timer2.setInterval(1000);
     shell.Timer2.start();
-    shell.compactMode = false;
+    // Back to the normal size: the flag and the window agree again.
+    if (shell.compactMode) shell.toggleCompactMode();
+    chordSetUp();
+    for (int v = 0; v < 3; ++v) s.octaveDown[size_t(v)] = 0;
     s.syncOn = false;
+    resetRecorderPanel();
 }
 
 void MainForm::QDCSH() {
+    s.lastDrumStep = 15;
+    prepareStepBoxes();
+    BZXS();
+    shell.XSWB.caption =
+        "    当键盘演奏无声时请将输入法切换为英语(美国)输入方式，演奏当中可用空格键终止演奏！";
+    mouse.prepareKeys();
     voices.fillLists();
     performance.fillTempoList();
     voices.setStartupValues();
+    prepareRhythmList();
+    chordSetUp();
     scoreBackup.clear();
+    live.writer.idleTicks = 0;
+    fileDialogFolder = ports.env.programFolder + kRecordFolder;
 }
 
-void MainForm::unload() { midi.CloseMidiOut(); }
+void MainForm::prepareStepBoxes() {
+    for (auto* row : {&rhythm.BZA, &rhythm.BZB, &rhythm.BZC})
+        for (int i = 1; i <= 16; ++i) {
+            (*row)[i].left = 13 * i;
+            (*row)[i].visible = true;
+        }
+}
+
+void MainForm::BZXS() {
+    const bool threeFour = s.lastDrumStep == 11;
+    for (auto* row : {&rhythm.BZA, &rhythm.BZB, &rhythm.BZC}) {
+        auto paint = [row](std::initializer_list<int> boxes, std::int32_t colour) {
+            for (int i : boxes) (*row)[i].backColor = colour;
+        };
+        if (threeFour) {
+            paint({1, 4, 5, 8, 9}, kRed);
+            paint({2, 3, 6, 7, 10}, kYellow);
+        } else {
+            paint({1, 4, 5, 8, 9, 12, 13}, kRed);
+            paint({2, 3, 6, 7, 10, 11, 14, 15}, kYellow);
+        }
+        for (int i = 12; i <= 14; ++i) (*row)[i].visible = !threeFour;
+    }
+}
+
+void MainForm::prepareRhythmList() {
+    FileList& list = rhythm.File1;
+    list.path = ports.env.programFolder + kRecordFolder;
+    list.pattern = "*.bin";
+    list.refresh();
+    if (!list.items.empty()) list.choose(0);
+}
+
+void MainForm::chordSetUp() { chords.Command3.userClick(); }
+
+void MainForm::resetRecorderPanel() {
+    RecorderPanel& r = recorder;
+    r.Luyinji.height = kPlayListHiddenHeight;
+    r.Labcmd.forEach([](Label& l) { l.foreColor = kRed; });
+    // The play list: the folder's .wav and .mp3 files, walked from the last to the first.
+    r.File3.path = ports.env.programFolder + kRecordFolder;
+    r.File3.refresh();
+    r.List1.clear();
+    for (auto it = r.File3.items.rbegin(); it != r.File3.items.rend(); ++it) {
+        if (it->size() < 3) continue;
+        std::string ext = it->substr(it->size() - 3);
+        for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == "wav" || ext == "mp3") r.List1.add(*it);
+    }
+    r.Lxs.caption = "准备就绪";
+    r.Picture10.left = 8;
+}
+
+void MainForm::unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    midi.CloseMidiOut();
+    closeMedia();
+    // The window's timers go with it.
+    for (Timer* t : {&live.Timer1, &shell.Timer2, &performance.Timer3, &rhythm.BZDS, &chords.HXYS,
+                     &recorder.Timer4})
+        t->stop();
+    controls.setFocus(nullptr);
+    ports.app.showGoodbye();
+}
 
 }  // namespace lumor

@@ -20,22 +20,30 @@
 
 namespace lumor {
 
-// The window's size in pixels and whether it is in compact mode.
+// The window's size in pixels (compact mode changes it).
 struct FormGeometry {
-    int width = 986;
-    int height = 370;
+    int width = kNormalWidthTwips / kTwipsPerPixel;
+    int height = kNormalHeightTwips / kTwipsPerPixel;
 };
 
 class MainForm {
-public:
+  public:
     explicit MainForm(Ports& ports);
     MainForm(const MainForm&) = delete;
     MainForm& operator=(const MainForm&) = delete;
 
     // Window events.
     void load();
+    // Every activation: at start and whenever the user comes back from another window
+    // of the program (the music editor, the score entry window).
     void activate();
+    // The window closes (its close box, or the exit button): closes the MIDI and media
+    // devices, stops the window's timers and shows the goodbye window. Runs once; a
+    // later call does nothing.
     void unload();
+    bool unloaded() const { return unloaded_; }
+    // A click on the window's free area: compact size and back.
+    void clickFreeArea() { shell.toggleCompactMode(); }
 
     // Enables the keyboard button and the editor button.
     void YXYZ();
@@ -60,9 +68,28 @@ public:
 
     bool activatedOnce = false;
     std::string scoreBackup;
+    // The folder the score and rhythm file dialogs open in (absolute, ends with '/').
+    std::string fileDialogFolder;
 
-private:
+  private:
+    void runActivation();
+    // The one-time initialisation at the first activation.
     void QDCSH();
+    // Rhythm panel: the step boxes 1..16 of the three tracks placed and shown.
+    void prepareStepBoxes();
+    // Colours the step boxes in pairs, one beat each.
+    void BZXS();
+    // The rhythm list on the performance-record folder; its first pattern is loaded.
+    void prepareRhythmList();
+    // The chord accompaniment's random set-up (the same as its button "随机").
+    void chordSetUp();
+    // The recorder panel as every activation leaves it.
+    void resetRecorderPanel();
+    // Stops the player and closes the media device ("stop NOWMUSIC", then both forms of
+    // closing it). The media command layer has no device open before it is built, so
+    // there is nothing to stop yet.
+    void closeMedia() {}
+    bool unloaded_ = false;
 };
 
 }  // namespace lumor

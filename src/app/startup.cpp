@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/splash_picture.h"
 #include "perform/shortcuts.h"
 #include "platform/default_effects.h"
 
@@ -8,6 +9,7 @@ namespace lumor {
 void prepareProgramFiles(const std::string& programFolder) {
     ShortcutsPart::createDefaultSettingsFileIfMissing(programFolder);
     installDefaultEffects(programFolder);
+    saveSplashPictureIfMissing(programFolder);
 }
 
 }  // namespace lumor

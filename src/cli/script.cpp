@@ -2,9 +2,11 @@
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
+#include "app/goodbye_form.h"
 #include "app/main_form.h"
 #include "app/startup.h"
 #include "platform/app_settings.h"
@@ -34,13 +36,23 @@ private:
 
 class ScriptApp : public AppControl {
 public:
+    // The end is recorded when it happens, not when the script has been read.
     void quit(int status) override {
-        if (!exitStatus) exitStatus = status;
+        if (exitStatus) return;
+        exitStatus = status;
+        if (log) log->exit(status);
     }
     void doEvents() override {}
-    void showGoodbye() override { goodbyeShown = true; }
+    // The goodbye window ends the session by its timer (or a "click Form3").
+    void showGoodbye() override {
+        if (goodbye || !ports) return;
+        goodbye = std::make_unique<GoodbyeForm>(*ports);
+        goodbye->load();
+    }
     std::optional<int> exitStatus;
-    bool goodbyeShown = false;
+    EventLog* log = nullptr;
+    Ports* ports = nullptr;
+    std::unique_ptr<GoodbyeForm> goodbye;
 };
 
 struct ParsedLine {
@@ -147,8 +159,12 @@ int runScript(const ScriptOptions& options, std::istream& stdinStream, std::ostr
     ScriptApp app;
     Ports ports{clock, timers, midi, dialogs, effects, random, app, &log, {}};
     ports.env.programFolder = folder.path;
+    app.ports = &ports;
+    app.log = &log;
     prepareProgramFiles(folder.path);
     const AppSettings settings = loadAppSettings(folder.path);
+    ports.env.demoUrl = settings.demoUrl;
+    ports.env.soundFontUrl = settings.soundFontUrl;
     const SoundFontChoice font = chooseSoundFont(options.soundFont, settings.soundFont);
 
     MainForm form(ports);
@@ -208,9 +224,20 @@ int runScript(const ScriptOptions& options, std::istream& stdinStream, std::ostr
         } else if (verb == "wait") {
             if (p.args.size() != 1 || !parseInt(p.args[0], n) || n < 0) return bad("expected wait MS");
             advanceVirtualTime(clock, timers, clock.now() + n * 1000);
+        } else if (verb == "click" && p.args.size() == 1 && p.args[0] == "Form1") {
+            form.clickFreeArea();
+        } else if (verb == "click" && p.args.size() == 1 && p.args[0] == "Form3") {
+            if (!app.goodbye) return bad("the goodbye window is not shown");
+            app.goodbye->click();
         } else if (verb == "click") {
             if (!control(c)) return bad("unknown control " + (p.args.empty() ? std::string() : p.args[0]));
             c->userClick();
+        } else if (verb == "drag" || verb == "move") {
+            if (!control(c)) return bad("unknown control " + (p.args.empty() ? std::string() : p.args[0]));
+            // A disabled or hidden control takes no mouse events.
+            if (!c->enabled || !c->visible) continue;
+            const auto& handler = verb == "drag" ? c->onDragOver : c->onMouseMove;
+            if (handler) handler();
         } else if (verb == "choose") {
             if (!control(c)) return bad("unknown control " + (p.args.empty() ? std::string() : p.args[0]));
             if (p.args.size() != 2 || !parseInt(p.args[1], n)) return bad("expected choose NAME POSITION");
@@ -256,10 +283,13 @@ int runScript(const ScriptOptions& options, std::istream& stdinStream, std::ostr
             return bad("unknown event " + verb);
         }
     }
-    if (app.exitStatus) {
-        log.exit(*app.exitStatus);
-        return finish(*app.exitStatus);
+    // Once the goodbye window is up, the program ends by its timer.
+    while (!app.exitStatus && app.goodbye) {
+        const TimeUs next = timers.nextDeadline();
+        if (next < 0) break;
+        advanceVirtualTime(clock, timers, next);
     }
+    if (app.exitStatus) return finish(*app.exitStatus);
     return finish(0);
 }
 

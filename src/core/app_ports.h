@@ -1,6 +1,7 @@
 // The set of ports one running program is built with.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/ports.h"
@@ -10,10 +11,21 @@ namespace lumor {
 
 inline constexpr const char* kProgramCaption = "Lumor电子琴201801";
 
+// A local date and time, as the clock line shows it.
+struct WallTime {
+    int year = 0, month = 0, day = 0;
+    int hour = 0, minute = 0, second = 0;
+};
+
 // What the program needs to know about where it runs.
 struct Environment {
     std::string programFolder;  // absolute, ends with '/'
     std::string soundFontNote;  // non-empty: a message about the SoundFont to show once
+    // The addresses of the two web buttons (our own settings, lumor.conf).
+    std::string demoUrl = {};
+    std::string soundFontUrl = {};
+    // The local date and time; empty: the system's.
+    std::function<WallTime()> wallClock = {};
 };
 
 struct Ports {
