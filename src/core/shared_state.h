@@ -23,10 +23,10 @@ constexpr int kDrumSlots = 7;
 constexpr int kKeypadDrumSlot = 5;
 
 struct DrumStepTable {
-    DrumStepTable() : slots(size_t(kDrumRows) * kDrumSlots) {}
-    DrumSlot& at(int row, int slot) { return slots[size_t(row) * kDrumSlots + size_t(slot)]; }
-    const DrumSlot& at(int row, int slot) const { return slots[size_t(row) * kDrumSlots + size_t(slot)]; }
-    std::vector<DrumSlot> slots;
+    DrumStepTable() : cells(size_t(kDrumRows) * kDrumSlots) {}
+    DrumSlot& at(int row, int slot) { return cells[size_t(row) * kDrumSlots + size_t(slot)]; }
+    const DrumSlot& at(int row, int slot) const { return cells[size_t(row) * kDrumSlots + size_t(slot)]; }
+    std::vector<DrumSlot> cells;
 };
 
 // Packs a drum note-on on channel index 9.
