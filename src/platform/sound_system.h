@@ -10,14 +10,20 @@
 
 namespace lumor {
 
+class AudioEngine;
+
 struct SoundOptions {
     std::string soundFont;  // the file to load; empty: no SoundFont (silent)
     int periodFrames = 128;
     bool audioDevice = true;  // false: render to a null device (no sound card wanted)
+    // false: no output at all; the caller runs engine().render() itself (tests, benches).
+    bool runOutput = true;
 };
 
 class SoundSystem {
 public:
+    // Messages are stamped with `clock`, which the audio thread reads as well (the live
+    // program passes a SteadyClock). The output starts at once, silent until loaded.
     SoundSystem(const Clock& clock, const SoundOptions& options);
     ~SoundSystem();
     SoundSystem(const SoundSystem&) = delete;
@@ -36,6 +42,9 @@ public:
 
     int periodFrames() const;
     bool usingNullDevice() const;
+
+    // The mix and its callback (the recorder taps it; tests and benches drive it).
+    AudioEngine& engine();
 
 private:
     struct Impl;

@@ -1,0 +1,151 @@
+#include "platform/audio_engine.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace lumor {
+
+// The callback's view of the queue: messages in the order sent, each due at its frame.
+class AudioEngine::Source : public CommandSource {
+public:
+    explicit Source(AudioEngine& e) : e_(e) {}
+
+    std::int64_t nextDue(std::int64_t frame) override {
+        if (e_.callbackState_ == SynthState::Pending) return kNeverDue;
+        const Event* head = e_.events_.front();
+        // Nothing queued: look again at the next step, a message may arrive meanwhile.
+        if (!head) return frame + kStepFrames;
+        return e_.dueFrame(head->t);
+    }
+
+    RenderCommand take() override {
+        const RenderCommand cmd = e_.events_.front()->cmd;
+        e_.events_.pop();
+        e_.taken_.fetch_add(1, std::memory_order_relaxed);
+        if (cmd.kind == RenderCommand::Kind::Midi && (cmd.msg & 0xF0) == 0x90 &&
+            (cmd.msg >> 16 & 0x7F) != 0)
+            e_.noteOns_.fetch_add(1, std::memory_order_relaxed);
+        return cmd;
+    }
+
+    void retire(const EffectBuffer* buffer) override {
+        // The queue holds more than the buffers that can be in flight, so this succeeds.
+        e_.retired_.push(buffer);
+    }
+
+private:
+    AudioEngine& e_;
+};
+
+AudioEngine::AudioEngine(const Clock& clock, int periodFrames)
+    : clock_(clock),
+      period_(periodFrames > 0 ? periodFrames : 128),
+      source_(std::make_unique<Source>(*this)) {}
+
+AudioEngine::~AudioEngine() {
+    // The callback has stopped by now: free what is still queued or playing.
+    while (const Event* e = events_.front()) {
+        delete e->cmd.effect;
+        events_.pop();
+    }
+    delete renderer_.releaseEffect();
+    while (const EffectBuffer* const* b = retired_.front()) {
+        delete *b;
+        retired_.pop();
+    }
+}
+
+bool AudioEngine::push(const RenderCommand& cmd) {
+    if (events_.push(Event{clock_.now(), cmd})) return true;
+    dropped_.fetch_add(1, std::memory_order_relaxed);
+    return false;
+}
+
+bool AudioEngine::sendMidi(std::uint32_t msg) {
+    RenderCommand cmd;
+    cmd.msg = msg;
+    return push(cmd);
+}
+
+void AudioEngine::playEffect(std::unique_ptr<EffectBuffer> buffer) {
+    collectRetired();
+    // Bounded so the retire queue can always take every buffer back.
+    if (!buffer || effectsInFlight_ >= 64) return;
+    RenderCommand cmd;
+    cmd.kind = RenderCommand::Kind::PlayEffect;
+    cmd.effect = buffer.get();
+    if (!push(cmd)) return;
+    buffer.release();
+    ++effectsInFlight_;
+}
+
+void AudioEngine::stopEffect() {
+    collectRetired();
+    RenderCommand cmd;
+    cmd.kind = RenderCommand::Kind::StopEffect;
+    push(cmd);
+}
+
+void AudioEngine::collectRetired() {
+    while (const EffectBuffer* const* b = retired_.front()) {
+        delete *b;
+        retired_.pop();
+        --effectsInFlight_;
+    }
+}
+
+void AudioEngine::publishSynth(BuiltinSynth* synth) {
+    synth_.store(synth, std::memory_order_release);
+    state_.store(SynthState::Ready, std::memory_order_release);
+}
+
+void AudioEngine::publishNoSynth() { state_.store(SynthState::None, std::memory_order_release); }
+
+void AudioEngine::setTap(AudioTap* tap) {
+    // A callback that started before the store may still hold the old tap: wait for it.
+    tap_.store(tap);
+    const std::uint64_t seq = callbacks_.load();
+    if (seq % 2 == 0) return;
+    while (callbacks_.load() == seq) std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
+
+std::int64_t AudioEngine::dueFrame(TimeUs t) const {
+    const double f = std::ceil((double(t) - streamStartUs_) * kSampleRate * 1e-6);
+    return (f > 0 ? std::int64_t(f) : 0) + latencyFrames();
+}
+
+void AudioEngine::syncStreamClock() {
+    // The stream clock is frames handed out over the rate, anchored to the clock. Small
+    // differences (callback jitter, a device clock that runs a little off) are eased in;
+    // a jump of more than two periods (a stall, a device restart) re-anchors it.
+    const double now = double(clock_.now());
+    const double framesUs = double(renderer_.position()) * 1e6 / kSampleRate;
+    if (!clockStarted_) {
+        streamStartUs_ = now - framesUs;
+        clockStarted_ = true;
+        return;
+    }
+    const double error = now - (streamStartUs_ + framesUs);
+    if (std::abs(error) > 2.0 * period_ * 1e6 / kSampleRate) {
+        streamStartUs_ += error;
+        resyncs_.fetch_add(1, std::memory_order_relaxed);
+    } else {
+        streamStartUs_ += error / 16;
+    }
+}
+
+void AudioEngine::render(float* out, int frames) {
+    callbacks_.fetch_add(1);
+    // One view of the synthesizer per callback, so nothing is taken before it can be applied.
+    callbackState_ = state_.load(std::memory_order_acquire);
+    if (callbackState_ == SynthState::Ready && !renderer_.hasSynth())
+        renderer_.setSynth(synth_.load(std::memory_order_acquire));
+    syncStreamClock();
+    renderer_.render(out, frames, *source_);
+    if (AudioTap* tap = tap_.load()) tap->tapBlock(out, frames);
+    frames_.fetch_add(std::uint64_t(frames), std::memory_order_relaxed);
+    callbacks_.fetch_add(1);
+}
+
+}  // namespace lumor
