@@ -87,6 +87,9 @@ std::unique_ptr<BuiltinSynth> BuiltinSynth::create(const SynthConfig& config,
     fluid_settings_setnum(s->settings_, "synth.sample-rate", config.sampleRate);
     fluid_settings_setint(s->settings_, "synth.chorus.active", config.chorus ? 1 : 0);
     fluid_settings_setint(s->settings_, "synth.reverb.active", config.reverb ? 1 : 0);
+    // FluidSynth's default gain (0.2) leaves a single melody about 20 dB below full scale;
+    // 0.5 keeps three voices, chords and drums clear of clipping while sounding full.
+    fluid_settings_setnum(s->settings_, "synth.gain", 0.5);
     // Every sample is read while loading, so rendering never touches the file.
     fluid_settings_setint(s->settings_, "synth.dynamic-sample-loading", 0);
     s->synth_ = new_fluid_synth(s->settings_);
