@@ -10,7 +10,7 @@ PACKAGES=(
   libsdl2-dev libasound2-dev libsndfile1-dev libmpg123-dev libmp3lame-dev
   googletest libgtest-dev libgmock-dev
   fonts-wqy-microhei fonts-arphic-ukai
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick python3
 )
 
 missing=()

@@ -1,0 +1,112 @@
+// One run of the windowed program: the ports on their real adapters, then splash, main
+// window and goodbye window in turn, as the core's forms lead.
+#pragma once
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/goodbye_form.h"
+#include "app/main_form.h"
+#include "app/splash_form.h"
+#include "core/app_ports.h"
+#include "platform/program_folder.h"
+#include "platform/recording_midi.h"
+#include "platform/scripted.h"
+#include "platform/session_log.h"
+#include "platform/single_instance.h"
+#include "platform/sound_system.h"
+#include "platform/virtual_clock.h"
+#include "ui/qt_dialogs.h"
+#include "ui/timer_driver.h"
+
+namespace lumor {
+
+class SplashWindow;
+class MainWindow;
+class GoodbyeWindow;
+class ScreenshotTour;
+
+struct GuiOptions {
+    std::optional<std::string> home;
+    std::string soundFont;
+    std::string logPath;
+    std::string tourDir;  // hidden: saves a picture of each window and tab there, then ends
+};
+
+// Parses the arguments after the program name (Qt has taken its own). False with a
+// message on a bad argument.
+bool parseGuiArgs(int argc, char** argv, GuiOptions& out, std::string& error);
+
+// Ending the program ends Qt's event loop; a request made before the loop runs is kept
+// and honoured as soon as the start-up code looks.
+class QtAppControl : public AppControl {
+  public:
+    void quit(int status) override;
+    void doEvents() override {}
+    void showGoodbye() override {
+        if (onShowGoodbye) onShowGoodbye();
+    }
+    const std::optional<int>& exitStatus() const { return status_; }
+    std::function<void()> onShowGoodbye;
+
+  private:
+    std::optional<int> status_;
+};
+
+class GuiSession {
+  public:
+    explicit GuiSession(GuiOptions options);
+    ~GuiSession();
+    GuiSession(const GuiSession&) = delete;
+    GuiSession& operator=(const GuiSession&) = delete;
+
+    // Runs the program to its end; returns the process exit status. QApplication must exist.
+    int run();
+
+  private:
+    bool ending() const { return app_.exitStatus().has_value(); }
+    int finish(int status);
+    void showMainWindow();
+    void showGoodbye();
+    void reportSoundFontProblem();
+    void syncMainWindow();
+    void reportReady();
+
+    GuiOptions options_;
+    std::optional<long long> probeStart_;
+    SteadyClock clock_;
+    std::ofstream logFile_;
+    std::unique_ptr<JsonLinesLog> log_;
+    TimerQueue timers_{clock_};
+    QtDialogs dialogs_;
+    SeededRandom random_{std::nullopt};
+    QtAppControl app_;
+    std::string fontProblem_;
+    // The sound is only opened by the copy that keeps running; a refused second copy gets
+    // stand-ins that play nothing.
+    std::unique_ptr<SoundSystem> sound_;
+    std::unique_ptr<RecordingMidiBackend> quietMidi_;
+    std::unique_ptr<SilentEffects> quietEffects_;
+    std::optional<Ports> ports_;
+    SingleInstanceLock lock_;
+    // Writes the default sound effects while the splash shows; joined before the main
+    // window lists them.
+    std::thread effectsWriter_;
+
+    // Declared in the order they are built; they go in reverse: windows before their
+    // forms, forms before the ports and the sound they use, the timer driver first.
+    std::unique_ptr<SplashForm> splashForm_;
+    std::unique_ptr<SplashWindow> splashWindow_;
+    std::unique_ptr<MainForm> mainForm_;
+    std::unique_ptr<MainWindow> mainWindow_;
+    std::unique_ptr<GoodbyeForm> goodbyeForm_;
+    std::unique_ptr<GoodbyeWindow> goodbyeWindow_;
+    std::unique_ptr<ScreenshotTour> tour_;
+    std::unique_ptr<TimerDriver> driver_;
+};
+
+}  // namespace lumor
