@@ -17,29 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // Counts every request to end, so a second one shows.
-class CountingApp : public AppControl {
-  public:
-    void quit(int status) override { quits.push_back(status); }
-    void doEvents() override {}
-    void showGoodbye() override {}
-    std::vector<int> quits;
-};
-
-struct ShellPorts {
-    TempFolder folder;
-    VirtualClock clock;
-    TimerQueue timers{clock};
-    RecordingMidiBackend midi{clock};
-    ScriptedDialogs dialogs;
-    SilentEffects effects;
-    SeededRandom random{1u};
-    CountingApp app;
-    Ports ports{clock,   timers,  midi,
-                dialogs, effects, random,
-                app,     nullptr, Environment{folder.path(), {}}};
-    void wait(int ms) { advanceVirtualTime(clock, timers, clock.now() + TimeUs(ms) * 1000); }
-};
-
 std::vector<std::string> entries(const std::string& folder) {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(folder))
@@ -49,7 +26,7 @@ std::vector<std::string> entries(const std::string& folder) {
 }
 
 TEST(Splash, HandsOverToTheMainWindowAfterThreeSeconds) {
-    ShellPorts p;
+    TestPorts p;
     SplashForm splash(p.ports, false);
     int finished = 0;
     splash.onFinished = [&] { ++finished; };
@@ -69,7 +46,7 @@ TEST(Splash, HandsOverToTheMainWindowAfterThreeSeconds) {
 }
 
 TEST(Splash, ASecondCopyIsRefusedAndTheFirstIsLeftAlone) {
-    ShellPorts p;
+    TestPorts p;
     SingleInstanceLock first, second;
     ASSERT_TRUE(first.acquire(p.folder.path()));
     EXPECT_TRUE(first.held());
@@ -142,7 +119,7 @@ TEST(Goodbye, EndsTheProgramOnceByItsTimerOrAClick) {
         {"click at once", 0, 0},
     };
     for (const auto& c : cases) {
-        ShellPorts p;
+        TestPorts p;
         GoodbyeForm goodbye(p.ports);
         goodbye.load();
         int endedAt = -1;

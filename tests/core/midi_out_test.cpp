@@ -8,15 +8,8 @@ namespace lumor::test {
 namespace {
 
 // The MIDI module on its own, on a recording device.
-struct MidiFixture {
-    VirtualClock clock;
-    TimerQueue timers{clock};
-    RecordingMidiBackend backend{clock};
-    ScriptedDialogs dialogs;
-    SilentEffects effects;
-    SeededRandom random{1u};
-    TestApp app;
-    Ports ports{clock, timers, backend, dialogs, effects, random, app, nullptr, {}};
+struct MidiFixture : TestPorts {
+    RecordingMidiBackend& backend = midiBackend;
     DrumStepTable drums;
     MidiOut midi{ports, drums};
     std::vector<std::uint32_t> sent() const {

@@ -9,18 +9,6 @@ namespace {
 using Msgs = std::vector<std::uint32_t>;
 constexpr int kG = 71, kH = 72;
 
-struct LiveFixture : FormFixture {
-    LiveFixture() {
-        start();
-        takeSent();
-    }
-    void press(int vkCode, int shift = 0) {
-        down(vkCode, shift);
-        up(vkCode, shift);
-    }
-    LivePlayer& live() { return form.live; }
-};
-
 size_t chordReleases(const Msgs& sent) {
     size_t n = 0;
     for (auto m : sent)

@@ -31,19 +31,6 @@ Msgs join(Msgs a, const Msgs& b) {
     return a;
 }
 
-struct LiveFixture : FormFixture {
-    LiveFixture() {
-        start();
-        takeSent();
-    }
-    void press(int vkCode, int shift = 0) {
-        down(vkCode, shift);
-        up(vkCode, shift);
-    }
-    LivePlayer& live() { return form.live; }
-    std::string& score() { return form.performance.Text3.text; }
-};
-
 TEST(LiveKeys, HeldNoteKeySoundsOnceUntilReleased) {
     LiveFixture f;
     for (int i = 0; i < 5; ++i) f.down(kG);

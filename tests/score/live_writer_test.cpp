@@ -9,18 +9,6 @@ namespace {
 using Msgs = std::vector<std::uint32_t>;
 constexpr int kTick = 107;
 
-struct LiveFixture : FormFixture {
-    LiveFixture() {
-        start();
-        takeSent();
-    }
-    void press(int vkCode) {
-        down(vkCode);
-        up(vkCode);
-    }
-    std::string& score() { return form.performance.Text3.text; }
-};
-
 TEST(LiveWriter, WritesEachNoteAfterTheLengthOfTheOneBefore) {
     // Idle ticks before each press, and the count that is written: rounded up to even.
     const std::pair<int, const char*> cases[] = {

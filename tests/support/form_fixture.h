@@ -31,24 +31,20 @@ class TestApp : public AppControl {
 public:
     void quit(int status) override {
         if (exitStatus < 0) exitStatus = status;
+        quits.push_back(status);
     }
     void doEvents() override {}
     void showGoodbye() override { goodbyeShown = true; }
     int exitStatus = -1;
+    std::vector<int> quits;  // every request to end, in order
     bool goodbyeShown = false;
 };
 
-struct FormFixture {
-    FormFixture();
-    // Runs load and the first activation, as the program does at start.
-    void start();
+// The ports on test doubles, with a fresh program folder that has its two sub-folders.
+struct TestPorts {
+    TestPorts();
     // Advances virtual time, running due timers.
     void wait(int ms);
-    // A key press and release on the focused control.
-    void down(int vk, int shift = 0);
-    void up(int vk, int shift = 0);
-    // The messages sent since the last call of takeSent(), as [status, d1, d2] words.
-    std::vector<std::uint32_t> takeSent();
 
     TempFolder folder;
     VirtualClock clock;
@@ -59,8 +55,34 @@ struct FormFixture {
     SeededRandom random{1u};
     TestApp app;
     Ports ports;
+};
+
+struct FormFixture : TestPorts {
+    FormFixture();
+    // Runs load and the first activation, as the program does at start.
+    void start();
+    // A key press and release on the focused control.
+    void down(int vk, int shift = 0);
+    void up(int vk, int shift = 0);
+    // The messages sent since the last call of takeSent(), as [status, d1, d2] words.
+    std::vector<std::uint32_t> takeSent();
+
     MainForm form;
     size_t sentMark = 0;
+};
+
+// A started form, its start-up messages taken, with a key press helper.
+struct LiveFixture : FormFixture {
+    LiveFixture() {
+        start();
+        takeSent();
+    }
+    void press(int vkCode, int shift = 0) {
+        down(vkCode, shift);
+        up(vkCode, shift);
+    }
+    LivePlayer& live() { return form.live; }
+    std::string& score() { return form.performance.Text3.text; }
 };
 
 // Packs status, data1, data2 the way the device receives them.

@@ -22,18 +22,19 @@ TempFolder::~TempFolder() {
     fs::remove_all(path_, ec);
 }
 
-FormFixture::FormFixture()
-    : ports{clock, timers, midiBackend, dialogs, effects, random, app, nullptr, Environment{folder.path(), {}}},
-      form(ports) {
+TestPorts::TestPorts()
+    : ports{clock, timers, midiBackend, dialogs, effects, random, app, nullptr, Environment{folder.path(), {}}} {
     for (const char* sub : {"演奏记录", "音效"}) fs::create_directories(folder.path() + sub);
 }
+
+void TestPorts::wait(int ms) { advanceVirtualTime(clock, timers, clock.now() + TimeUs(ms) * 1000); }
+
+FormFixture::FormFixture() : form(ports) {}
 
 void FormFixture::start() {
     form.load();
     form.activate();
 }
-
-void FormFixture::wait(int ms) { advanceVirtualTime(clock, timers, clock.now() + TimeUs(ms) * 1000); }
 
 void FormFixture::down(int vk, int shift) {
     if (Control* c = form.controls.focused(); c && c->onKeyDown) c->onKeyDown(vk, shift);

@@ -38,21 +38,6 @@ void ensureQtApp() {
     if (!QApplication::instance()) new QApplication(argc, argv);
 }
 
-// Ports on test doubles for the small forms.
-struct SmallPorts {
-    TempFolder folder;
-    VirtualClock clock;
-    TimerQueue timers{clock};
-    RecordingMidiBackend midi{clock};
-    ScriptedDialogs dialogs;
-    SilentEffects effects;
-    SeededRandom random{1u};
-    TestApp app;
-    Ports ports{clock,   timers,  midi,
-                dialogs, effects, random,
-                app,     nullptr, Environment{folder.path(), {}}};
-};
-
 TEST(QtDialogsTest, FilterTextBecomesQtNameFilters) {
     const std::vector<std::pair<std::string, QStringList>> cases = {
         {"乐谱记录txt|*.txt", {"乐谱记录txt (*.txt)"}},
@@ -270,7 +255,7 @@ TEST(TimerDriverTest, StaysIdleWithNothingArmedAndWakesForATimerStartedLater) {
 
 TEST(SplashWindowTest, IsTheSizeOfThePictureWithRoundedCorners) {
     ensureQtApp();
-    SmallPorts p;
+    TestPorts p;
     SplashForm form(p.ports, false);
     SplashWindow window(form);
     EXPECT_EQ(window.size(), QSize(360, 360));
@@ -298,7 +283,7 @@ TEST(SplashWindowTest, IsTheSizeOfThePictureWithRoundedCorners) {
 
 TEST(GoodbyeWindowTest, IsShapedLikeItsTextAndEndsTheProgramOnAClick) {
     ensureQtApp();
-    SmallPorts p;
+    TestPorts p;
     GoodbyeForm form(p.ports);
     form.load();
     GoodbyeWindow window(form);
