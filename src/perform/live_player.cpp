@@ -71,6 +71,13 @@ void LivePlayer::restartAccompanimentCounters() {
     s.chordBar = 1;
 }
 
+void LivePlayer::restartTake() {
+    restartAccompanimentCounters();
+    f_.s.BeatTick = 0;
+    Text9.setText("0");
+    f_.performance.Text10.setText("0");
+}
+
 void LivePlayer::melodyNoteOffs(int keyBase, int semitone) {
     for (int v = 0; v < 3; ++v)
         f_.midi.NoteOff(v, melodyNote(keyBase, semitone, f_.s.octaveDown[size_t(v)]));
@@ -127,14 +134,8 @@ void LivePlayer::toggleSync() {
     Timer1.stop();
     f_.chords.HX1K();
     check5.setValue(1);
-    s.BeatTick = 0;
-    s.drumStep = 0;
-    s.chordStep = 0;
-    s.TickInEvent = 0;
     s.EventTicks = 0;
-    s.chordBar = 1;
-    Text9.setText("0");
-    f_.performance.Text10.setText("0");
+    restartTake();
 }
 
 void LivePlayer::playPreset(int n) {
@@ -164,13 +165,7 @@ void LivePlayer::stopAll() {
     f_.scoreBackup = f_.performance.Text3.text;
     f_.performance.Check10.setValue(0);
     f_.performance.Check10.caption = "试听";
-    s.drumStep = 0;
-    s.chordStep = 0;
-    s.TickInEvent = 0;
-    s.BeatTick = 0;
-    s.chordBar = 1;
-    Text9.setText("0");
-    f_.performance.Text10.setText("0");
+    restartTake();
     f_.recorder.stop();
 }
 

@@ -53,6 +53,8 @@ private:
     // Note-offs of semitone `semitone` on the three melody voices, at base `keyBase`.
     void melodyNoteOffs(int keyBase, int semitone);
     // drumStep, chordStep and TickInEvent to 0, chordBar to 1.
+    // The counters and both tick displays back to the start of a take.
+    void restartTake();
     void restartAccompanimentCounters();
     MainForm& f_;
 };

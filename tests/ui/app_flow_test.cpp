@@ -22,6 +22,7 @@
 #include "app/goodbye_form.h"
 #include "app/splash_form.h"
 #include "support/form_fixture.h"
+#include "support/qt_app.h"
 #include "ui/goodbye_window.h"
 #include "ui/qt_app.h"
 #include "ui/qt_dialogs.h"
@@ -30,13 +31,6 @@
 
 namespace lumor::test {
 namespace {
-
-void ensureQtApp() {
-    static int argc = 1;
-    static char name[] = "lumor_ui_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-}
 
 TEST(QtDialogsTest, FilterTextBecomesQtNameFilters) {
     const std::vector<std::pair<std::string, QStringList>> cases = {

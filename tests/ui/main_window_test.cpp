@@ -18,17 +18,11 @@
 #include <vector>
 
 #include "support/form_fixture.h"
+#include "support/qt_app.h"
 #include "ui/piano_widget.h"
 
 namespace lumor::test {
 namespace {
-
-void ensureQtApp() {
-    static int argc = 1;
-    static char name[] = "lumor_ui_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-}
 
 // The note-ons (status 0x90 + channel) sent, as notes.
 std::vector<int> noteOns(const std::vector<std::uint32_t>& sent, int channel) {
