@@ -27,7 +27,7 @@ using Steady = std::chrono::steady_clock;
 namespace {
 
 class BenchApp : public AppControl {
-public:
+  public:
     void quit(int) override {}
     void doEvents() override {}
     void showGoodbye() override {}
@@ -36,7 +36,7 @@ public:
 // Runs the callback back to back on its own thread, as a device that never makes it
 // wait would: what is left is the cost of the path itself.
 class BackToBack {
-public:
+  public:
     explicit BackToBack(AudioEngine& e)
         : thread_([this, &e] {
               std::vector<float> block(size_t(e.periodFrames()) * 2);
@@ -48,7 +48,7 @@ public:
         thread_.join();
     }
 
-private:
+  private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

@@ -3,11 +3,10 @@
 //    loaded on a worker while the program starts), wall time and peak resident size;
 //  - GUI on Qt's offscreen platform: process start to the first playable key (main window
 //    activated and the SoundFont loaded), splash wait excluded, and peak resident size.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,14 +32,16 @@ Run spawn(const std::vector<std::string>& args, const std::vector<std::string>& 
     // The probe measures from this moment: the monotonic clock is the same in every process.
     const std::string probe =
         "LUMOR_PROBE_STARTUP=" +
-        std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(t0.time_since_epoch()).count());
+        std::to_string(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(t0.time_since_epoch()).count());
     pid_t pid = fork();
     if (pid == 0) {
         dup2(pipeFd[1], 2);
         close(pipeFd[0]);
         int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, 1);
-        for (const auto& e : env) putenv(const_cast<char*>(e == "LUMOR_PROBE_STARTUP" ? probe.c_str() : e.c_str()));
+        for (const auto& e : env)
+            putenv(const_cast<char*>(e == "LUMOR_PROBE_STARTUP" ? probe.c_str() : e.c_str()));
         std::vector<char*> argv;
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -55,7 +56,8 @@ Run spawn(const std::vector<std::string>& args, const std::vector<std::string>& 
     int status = 0;
     rusage ru{};
     wait4(pid, &status, 0, &ru);
-    r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    r.wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     r.maxRssKb = ru.ru_maxrss;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
@@ -70,7 +72,8 @@ double median(std::vector<double> v) {
 
 int main() {
     const std::string lumor = LUMOR_BINARY;
-    const std::string home = (std::filesystem::temp_directory_path() / "lumor-bench-startup").string();
+    const std::string home =
+        (std::filesystem::temp_directory_path() / "lumor-bench-startup").string();
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
     const std::string session = home + "/empty.script";
@@ -78,12 +81,14 @@ int main() {
     std::fputs("show Form1\n", f);
     std::fclose(f);
 
-    for (const char* font : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2"}) {
+    for (const char* font :
+         {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2"}) {
         std::vector<double> headless, gui;
         long headlessRss = 0, guiRss = 0;
         std::string guiNote;
         for (int i = 0; i < 5; ++i) {
-            Run h = spawn({lumor, "script", "--home", home, "--soundfont", font, "--wav", home + "/out.wav", session});
+            Run h = spawn({lumor, "script", "--home", home, "--soundfont", font, "--wav",
+                           home + "/out.wav", session});
             headless.push_back(h.wallMs);
             headlessRss = std::max(headlessRss, h.maxRssKb);
             Run g = spawn({lumor, "--home", home + "/gui", "--soundfont", font},
@@ -97,14 +102,18 @@ int main() {
             }
         }
         std::printf("%s\n", std::filesystem::path(font).filename().c_str());
-        std::printf("  headless session (start, load, 2 s tail rendered): median %.1f ms, peak RSS %.1f MB\n",
-                    median(headless), headlessRss / 1024.0);
+        std::printf(
+            "  headless session (start, load, 2 s tail rendered): median %.1f ms, peak RSS %.1f "
+            "MB\n",
+            median(headless), headlessRss / 1024.0);
         if (gui.empty())
             std::printf("  GUI offscreen: %s\n", guiNote.c_str());
         else
-            std::printf("  GUI offscreen, start to first playable key (splash wait excluded): median %.1f ms, "
-                        "peak RSS %.1f MB\n",
-                        median(gui), guiRss / 1024.0);
+            std::printf(
+                "  GUI offscreen, start to first playable key (splash wait excluded): median %.1f "
+                "ms, "
+                "peak RSS %.1f MB\n",
+                median(gui), guiRss / 1024.0);
     }
     std::filesystem::remove_all(home);
     return 0;

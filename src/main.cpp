@@ -14,14 +14,16 @@ int main(int argc, char** argv) {
         lumor::ScriptOptions options;
         std::string error;
         if (!lumor::parseScriptArgs(argc - 2, argv + 2, options, error)) {
-            std::cerr << "lumor script: " << error << "\n"
-                      << "usage: lumor script [--home DIR] [--seed N] [--soundfont FILE] [--wav FILE] "
-                         "[--midi FILE] [SCRIPT|-]\n";
+            std::cerr
+                << "lumor script: " << error << "\n"
+                << "usage: lumor script [--home DIR] [--seed N] [--soundfont FILE] [--wav FILE] "
+                   "[--midi FILE] [SCRIPT|-]\n";
             return 2;
         }
         return lumor::runScript(options, std::cin, std::cout, std::cerr);
     }
-    if (argc >= 2 && std::strcmp(argv[1], "demo") == 0) return lumor::runDemo(argc - 2, argv + 2, std::cout, std::cerr);
+    if (argc >= 2 && std::strcmp(argv[1], "demo") == 0)
+        return lumor::runDemo(argc - 2, argv + 2, std::cout, std::cerr);
 #ifndef LUMOR_NO_GUI
     return lumor::runGui(argc, argv);
 #else

@@ -8,8 +8,9 @@ ChordPart::ChordPart(MainForm& form) : HXYS(form.ports.timers), f_(form) {}
 
 void ChordPart::registerControls(ControlRegistry& reg) {
     reg.addTimer("HXYS", HXYS);
-    for (Control* c : std::initializer_list<Control*>{&Text4, &Text5, &Text7, &Text6, &Check4, &Check7, &Check9,
-                                                      &orderLabel, &volumeLabel, &Command3, &Command4, &Check6})
+    for (Control* c :
+         std::initializer_list<Control*>{&Text4, &Text5, &Text7, &Text6, &Check4, &Check7, &Check9,
+                                         &orderLabel, &volumeLabel, &Command3, &Command4, &Check6})
         reg.add(*c);
 }
 

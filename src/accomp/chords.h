@@ -9,7 +9,7 @@ namespace lumor {
 class MainForm;
 
 class ChordPart {
-public:
+  public:
     explicit ChordPart(MainForm& form);
     void registerControls(ControlRegistry& reg);
 
@@ -24,7 +24,8 @@ public:
     TextBox Text5{"Text5", "CC--CC--CC--CC--"};
     TextBox Text7{"Text7", "CL--------------"};
     TextBox Text6{"Text6", "145"};
-    CheckBox Check4{"Check4", "锁定音符"}, Check7{"Check7", "锁定音符"}, Check9{"Check9", "锁定音符"};
+    CheckBox Check4{"Check4", "锁定音符"}, Check7{"Check7", "锁定音符"},
+        Check9{"Check9", "锁定音符"};
     Label orderLabel{"Label7", "和弦顺序"};
     Label volumeLabel{"Label6", "音  量"};
     Button Command3{"Command3", "随机"};
@@ -32,7 +33,7 @@ public:
     CheckBox Check6{"Check6", "启动"};
     Timer HXYS;
 
-private:
+  private:
     MainForm& f_;
 };
 

@@ -9,7 +9,7 @@ namespace lumor {
 class MainForm;
 
 class RhythmPart {
-public:
+  public:
     explicit RhythmPart(MainForm& form);
     void registerControls(ControlRegistry& reg);
 
@@ -30,7 +30,7 @@ public:
     FileList File1{"File1"};
     TextBox Text2{"Text2"};
 
-private:
+  private:
     MainForm& f_;
 };
 

@@ -24,18 +24,18 @@ namespace {
 
 // Effects asked for during the session, with their times, for rendering.
 class TimedEffects : public EffectsPlayer {
-public:
+  public:
     explicit TimedEffects(const Clock& c) : clock_(c) {}
     void play(const std::string& path) override { events.push_back({clock_.now(), path}); }
     void stop() override { events.push_back({clock_.now(), {}}); }
     std::vector<TimedEffect> events;
 
-private:
+  private:
     const Clock& clock_;
 };
 
 class ScriptApp : public AppControl {
-public:
+  public:
     // The end is recorded when it happens, not when the script has been read.
     void quit(int status) override {
         if (exitStatus) return;
@@ -131,7 +131,8 @@ bool parseScriptArgs(int argc, char** argv, ScriptOptions& o, std::string& error
     return true;
 }
 
-int runScript(const ScriptOptions& options, std::istream& stdinStream, std::ostream& out, std::ostream& err) {
+int runScript(const ScriptOptions& options, std::istream& stdinStream, std::ostream& out,
+              std::ostream& err) {
     std::ifstream file;
     std::istream* in = &stdinStream;
     if (!options.scriptPath.empty() && options.scriptPath != "-") {
@@ -182,7 +183,8 @@ int runScript(const ScriptOptions& options, std::istream& stdinStream, std::ostr
             } else {
                 RenderOptions ro;
                 ro.soundFont = font.path;
-                if (!renderToWav(midi.sent, effects.events, ro, options.wavPath, error)) err << error << "\n";
+                if (!renderToWav(midi.sent, effects.events, ro, options.wavPath, error))
+                    err << error << "\n";
             }
         }
         return status;
@@ -209,20 +211,26 @@ int runScript(const ScriptOptions& options, std::istream& stdinStream, std::ostr
         Control* c = nullptr;
         long long n = 0;
         if (verb == "down" || verb == "up") {
-            if (p.args.empty() || !parseInt(p.args[0], n) || n < 0 || n > 255) return bad("expected a virtual-key code 0..255");
+            if (p.args.empty() || !parseInt(p.args[0], n) || n < 0 || n > 255)
+                return bad("expected a virtual-key code 0..255");
             int shift = 0;
             for (size_t i = 1; i < p.args.size(); ++i) {
-                if (p.args[i] == "shift") shift |= kShift;
-                else if (p.args[i] == "ctrl") shift |= kCtrl;
-                else if (p.args[i] == "alt") shift |= kAlt;
-                else return bad("unknown modifier " + p.args[i]);
+                if (p.args[i] == "shift")
+                    shift |= kShift;
+                else if (p.args[i] == "ctrl")
+                    shift |= kCtrl;
+                else if (p.args[i] == "alt")
+                    shift |= kAlt;
+                else
+                    return bad("unknown modifier " + p.args[i]);
             }
             Control* f = form.controls.focused();
             if (!f) continue;
             if (verb == "down" && f->onKeyDown) f->onKeyDown(int(n), shift);
             if (verb == "up" && f->onKeyUp) f->onKeyUp(int(n), shift);
         } else if (verb == "wait") {
-            if (p.args.size() != 1 || !parseInt(p.args[0], n) || n < 0) return bad("expected wait MS");
+            if (p.args.size() != 1 || !parseInt(p.args[0], n) || n < 0)
+                return bad("expected wait MS");
             advanceVirtualTime(clock, timers, clock.now() + n * 1000);
         } else if (verb == "click" && p.args.size() == 1 && p.args[0] == "Form1") {
             form.clickFreeArea();
@@ -230,46 +238,60 @@ int runScript(const ScriptOptions& options, std::istream& stdinStream, std::ostr
             if (!app.goodbye) return bad("the goodbye window is not shown");
             app.goodbye->click();
         } else if (verb == "click") {
-            if (!control(c)) return bad("unknown control " + (p.args.empty() ? std::string() : p.args[0]));
+            if (!control(c))
+                return bad("unknown control " + (p.args.empty() ? std::string() : p.args[0]));
             c->userClick();
         } else if (verb == "drag" || verb == "move") {
-            if (!control(c)) return bad("unknown control " + (p.args.empty() ? std::string() : p.args[0]));
+            if (!control(c))
+                return bad("unknown control " + (p.args.empty() ? std::string() : p.args[0]));
             // A disabled or hidden control takes no mouse events.
             if (!c->enabled || !c->visible) continue;
             const auto& handler = verb == "drag" ? c->onDragOver : c->onMouseMove;
             if (handler) handler();
         } else if (verb == "choose") {
-            if (!control(c)) return bad("unknown control " + (p.args.empty() ? std::string() : p.args[0]));
-            if (p.args.size() != 2 || !parseInt(p.args[1], n)) return bad("expected choose NAME POSITION");
+            if (!control(c))
+                return bad("unknown control " + (p.args.empty() ? std::string() : p.args[0]));
+            if (p.args.size() != 2 || !parseInt(p.args[1], n))
+                return bad("expected choose NAME POSITION");
             if (auto* l = dynamic_cast<ListBox*>(c)) {
-                if (n < 0 || n >= l->count()) return bad("position " + p.args[1] + " outside the list " + c->name);
+                if (n < 0 || n >= l->count())
+                    return bad("position " + p.args[1] + " outside the list " + c->name);
                 l->choose(int(n));
             } else if (auto* fl = dynamic_cast<FileList*>(c)) {
-                if (n < 0 || n >= int(fl->items.size())) return bad("position " + p.args[1] + " outside the list " + c->name);
+                if (n < 0 || n >= int(fl->items.size()))
+                    return bad("position " + p.args[1] + " outside the list " + c->name);
                 fl->choose(int(n));
             } else {
                 return bad(c->name + " is not a list");
             }
         } else if (verb == "type") {
-            if (!control(c)) return bad("unknown control " + (p.args.empty() ? std::string() : p.args[0]));
-            if (auto* l = dynamic_cast<ListBox*>(c); l && l->editable) l->type(p.rest);
-            else if (auto* t = dynamic_cast<TextBox*>(c)) t->setText(p.rest);
-            else return bad(c->name + " does not take typing");
+            if (!control(c))
+                return bad("unknown control " + (p.args.empty() ? std::string() : p.args[0]));
+            if (auto* l = dynamic_cast<ListBox*>(c); l && l->editable)
+                l->type(p.rest);
+            else if (auto* t = dynamic_cast<TextBox*>(c))
+                t->setText(p.rest);
+            else
+                return bad(c->name + " does not take typing");
         } else if (verb == "focus") {
-            if (!control(c)) return bad("unknown control " + (p.args.empty() ? std::string() : p.args[0]));
+            if (!control(c))
+                return bad("unknown control " + (p.args.empty() ? std::string() : p.args[0]));
             form.controls.setFocus(c);
         } else if (verb == "answer") {
             if (p.args.empty()) return bad("expected answer PATH, TEXT or cancel");
             std::string a = line.substr(line.find("answer") + 6);
             a = a.substr(a.find_first_not_of(" \t"));
-            if (a == "cancel") dialogs.queueAnswer(std::nullopt);
-            else dialogs.queueAnswer(a);
+            if (a == "cancel")
+                dialogs.queueAnswer(std::nullopt);
+            else
+                dialogs.queueAnswer(a);
         } else if (verb == "show") {
             if (p.args.size() != 1) return bad("expected show NAME");
             JsonObject o;
             o.add("show", p.args[0]);
             if (p.args[0] == "Form1") {
-                o.add("width", form.geometry.width).add("height", form.geometry.height)
+                o.add("width", form.geometry.width)
+                    .add("height", form.geometry.height)
                     .add("compact", form.shell.compactMode);
             } else if (Timer* t = form.controls.findTimer(p.args[0])) {
                 o.add("interval", t->interval()).add("enabled", t->enabled());

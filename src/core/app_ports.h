@@ -40,7 +40,8 @@ struct Ports {
     Environment env;
 
     // A message box, recorded in the log.
-    void messageBox(const std::string& caption, const std::string& text, BoxIcon icon, int timeoutMs) {
+    void messageBox(const std::string& caption, const std::string& text, BoxIcon icon,
+                    int timeoutMs) {
         if (log) log->box(caption, text, timeoutMs);
         dialogs.messageBox(caption, text, icon, timeoutMs);
     }

@@ -1,11 +1,11 @@
 #include "core/controls.h"
 
 #include <fnmatch.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <strings.h>
 
 namespace lumor {
 
@@ -46,7 +46,11 @@ void TextBox::describe(JsonObject& out) const {
 }
 
 void Picture::describe(JsonObject& out) const {
-    out.add("image", image).add("left", left).add("top", top).add("width", width).add("height", height);
+    out.add("image", image)
+        .add("left", left)
+        .add("top", top)
+        .add("width", width)
+        .add("height", height);
     Control::describe(out);
 }
 
@@ -84,8 +88,9 @@ void FileList::refresh() {
             }
         }
     }
-    std::sort(items.begin(), items.end(),
-              [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
+    std::sort(items.begin(), items.end(), [](const std::string& a, const std::string& b) {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    });
 }
 
 void ControlRegistry::add(Control& c) {
@@ -146,11 +151,21 @@ std::string JsonObject::quote(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];

@@ -26,7 +26,17 @@ class JsonObject;
 class Timer;
 
 struct Control {
-    enum class Kind { Label, Button, CheckBox, OptionButton, List, TextBox, Picture, FileList, Slider };
+    enum class Kind {
+        Label,
+        Button,
+        CheckBox,
+        OptionButton,
+        List,
+        TextBox,
+        Picture,
+        FileList,
+        Slider
+    };
 
     Control(Kind k, std::string n) : kind(k), name(std::move(n)) {}
     virtual ~Control() = default;
@@ -54,14 +64,15 @@ struct Control {
     // The fields shown by the headless session's "show".
     virtual void describe(JsonObject& out) const;
 
-protected:
+  protected:
     static void fire(const std::function<void()>& f) {
         if (f) f();
     }
 };
 
 struct Label : Control {
-    explicit Label(std::string n, std::string c = {}) : Control(Kind::Label, std::move(n)), caption(std::move(c)) {}
+    explicit Label(std::string n, std::string c = {})
+        : Control(Kind::Label, std::move(n)), caption(std::move(c)) {}
     std::string caption;
     std::int32_t foreColor = kBlack;
     std::int32_t backColor = kWhite;
@@ -69,16 +80,18 @@ struct Label : Control {
 };
 
 struct Button : Control {
-    explicit Button(std::string n, std::string c = {}) : Control(Kind::Button, std::move(n)), caption(std::move(c)) {}
+    explicit Button(std::string n, std::string c = {})
+        : Control(Kind::Button, std::move(n)), caption(std::move(c)) {}
     std::string caption;
     void describe(JsonObject& out) const override;
 };
 
 // A check box; push-style toggles (Check10, BzQd) are check boxes too.
 struct CheckBox : Control {
-    explicit CheckBox(std::string n, std::string c = {}) : Control(Kind::CheckBox, std::move(n)), caption(std::move(c)) {}
+    explicit CheckBox(std::string n, std::string c = {})
+        : Control(Kind::CheckBox, std::move(n)), caption(std::move(c)) {}
     std::string caption;
-    int value = 0;  // 0 clear, 1 ticked
+    int value = 0;                // 0 clear, 1 ticked
     std::int32_t backColor = -1;  // -1: the design colour
     // Setting a different value from code runs the click handler, as a user's click does.
     void setValue(int v) {
@@ -92,7 +105,8 @@ struct CheckBox : Control {
 
 // One button of an option group; selecting it clears the others of its group.
 struct OptionButton : Control {
-    OptionButton(std::string n, std::string c = {}) : Control(Kind::OptionButton, std::move(n)), caption(std::move(c)) {}
+    OptionButton(std::string n, std::string c = {})
+        : Control(Kind::OptionButton, std::move(n)), caption(std::move(c)) {}
     std::string caption;
     bool value = false;
     std::vector<OptionButton*> group;  // all buttons of the group, this one included
@@ -114,7 +128,7 @@ struct ListBox : Control {
     std::vector<int> itemData;
     int position = -1;
     std::string text;
-    bool editable;  // a combo box with an editable text
+    bool editable;                   // a combo box with an editable text
     std::function<void()> onChange;  // the text was typed
 
     void clear() {
@@ -146,9 +160,10 @@ struct ListBox : Control {
 };
 
 struct TextBox : Control {
-    explicit TextBox(std::string n, std::string t = {}) : Control(Kind::TextBox, std::move(n)), text(std::move(t)) {}
+    explicit TextBox(std::string n, std::string t = {})
+        : Control(Kind::TextBox, std::move(n)), text(std::move(t)) {}
     std::string text;
-    int selStart = 0;   // in characters
+    int selStart = 0;  // in characters
     int selLength = 0;
     bool multiline = false;
     bool locked = false;
@@ -182,7 +197,8 @@ struct FileList : Control {
         fire(onClick);
     }
     std::string fileName() const {
-        return position >= 0 && position < int(items.size()) ? items[size_t(position)] : std::string();
+        return position >= 0 && position < int(items.size()) ? items[size_t(position)]
+                                                             : std::string();
     }
     void describe(JsonObject& out) const override;
 };
@@ -202,7 +218,7 @@ struct Slider : Control {
 // A control array: controls named "Base(i)" for the given indices.
 template <class T>
 class ControlArray {
-public:
+  public:
     ControlArray(const std::string& base, int count, int first = 0) {
         for (int i = first; i < first + count; ++i) make(base, i);
     }
@@ -218,7 +234,7 @@ public:
         for (auto& c : items_) f(*c);
     }
 
-private:
+  private:
     void make(const std::string& base, int i) {
         items_.push_back(std::make_unique<T>(base + "(" + std::to_string(i) + ")"));
         indices_.push_back(i);
@@ -234,7 +250,7 @@ private:
 
 // All controls of a window by name, plus which one holds the keyboard focus.
 class ControlRegistry {
-public:
+  public:
     void add(Control& c);
     template <class T>
     void add(ControlArray<T>& arr) {
@@ -253,7 +269,7 @@ public:
     // Moves the focus: the holder's lost-focus handler runs, then the new one's got-focus.
     void setFocus(Control* c);
 
-private:
+  private:
     std::map<std::string, Control*> byName_;
     std::map<std::string, Timer*> timers_;
     std::vector<Control*> order_;
@@ -262,11 +278,15 @@ private:
 
 // A small ordered JSON object writer, enough for the session log.
 class JsonObject {
-public:
+  public:
     JsonObject& add(const std::string& key, const std::string& value);
-    JsonObject& add(const std::string& key, const char* value) { return add(key, std::string(value)); }
+    JsonObject& add(const std::string& key, const char* value) {
+        return add(key, std::string(value));
+    }
     JsonObject& add(const std::string& key, long long value);
-    JsonObject& add(const std::string& key, int value) { return add(key, static_cast<long long>(value)); }
+    JsonObject& add(const std::string& key, int value) {
+        return add(key, static_cast<long long>(value));
+    }
     JsonObject& add(const std::string& key, bool value);
     JsonObject& addNull(const std::string& key);
     JsonObject& addRaw(const std::string& key, const std::string& json);
@@ -274,7 +294,7 @@ public:
     const std::string& body() const { return body_; }
     static std::string quote(const std::string& s);
 
-private:
+  private:
     void key(const std::string& k);
     std::string body_;
 };

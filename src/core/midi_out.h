@@ -14,7 +14,7 @@ namespace lumor {
 struct Ports;
 
 class MidiOut {
-public:
+  public:
     MidiOut(Ports& ports, DrumStepTable& drums) : ports_(ports), drums_(drums) {}
 
     // Fills the list with the output devices (the default device first, item data -1).
@@ -35,7 +35,7 @@ public:
     std::uint32_t midiOutHandle = 0;
     std::array<int, 16> channelPan{};
 
-private:
+  private:
     Ports& ports_;
     DrumStepTable& drums_;
 };

@@ -12,14 +12,14 @@ struct NoteKey {
 
 // The five keyboard rows, in semitone order of their codes; resource ids run 401..433.
 constexpr NoteKey kNoteKeys[33] = {
-    {54, "LC", "6 键"},    {55, "LD", " 7 键"}, {56, "LE", "8 键"},   {57, "LF", " 9 键"},
-    {48, "LG", " 0 键"},   {189, "LA", " - 键"}, {187, "LB", " = 键"}, {84, "WC", " T 键"},
-    {89, "WD", " Y 键"},   {85, "WE", " U 键"}, {73, "WF", " I 键"},  {79, "WG", " O 键"},
-    {80, "WA", " P 键"},   {219, "WB", " [ 键"}, {71, "KC", " G 键"}, {72, "KD", " H 键"},
-    {74, "KE", " J 键"},   {75, "KF", " K 键"}, {76, "KG", " L 键"},  {186, "KA", " ; 键"},
-    {222, "KB", " ' 键"},  {86, "HC", " V 键"}, {66, "HD", " B 键"},  {78, "HE", " N 键"},
-    {77, "HF", " M 键"},   {188, "HG", " , 键"}, {190, "HA", " . 键"}, {191, "HB", " / 键"},
-    {49, "MC", " 1 键"},   {50, "MD", " 2 键"}, {51, "ME", " 3 键"},  {52, "MF", " 4 键"},
+    {54, "LC", "6 键"},   {55, "LD", " 7 键"},  {56, "LE", "8 键"},   {57, "LF", " 9 键"},
+    {48, "LG", " 0 键"},  {189, "LA", " - 键"}, {187, "LB", " = 键"}, {84, "WC", " T 键"},
+    {89, "WD", " Y 键"},  {85, "WE", " U 键"},  {73, "WF", " I 键"},  {79, "WG", " O 键"},
+    {80, "WA", " P 键"},  {219, "WB", " [ 键"}, {71, "KC", " G 键"},  {72, "KD", " H 键"},
+    {74, "KE", " J 键"},  {75, "KF", " K 键"},  {76, "KG", " L 键"},  {186, "KA", " ; 键"},
+    {222, "KB", " ' 键"}, {86, "HC", " V 键"},  {66, "HD", " B 键"},  {78, "HE", " N 键"},
+    {77, "HF", " M 键"},  {188, "HG", " , 键"}, {190, "HA", " . 键"}, {191, "HB", " / 键"},
+    {49, "MC", " 1 键"},  {50, "MD", " 2 键"},  {51, "ME", " 3 键"},  {52, "MF", " 4 键"},
     {53, "MG", " 5 键"},
 };
 
@@ -31,7 +31,7 @@ struct QuickKey {
 };
 
 constexpr QuickKey kQuickKeys[7] = {
-    {65, 36, "C调", 0}, {83, 38, "D调", 2}, {68, 40, "E调", 4}, {70, 41, "F调", 5},
+    {65, 36, "C调", 0}, {83, 38, "D调", 2}, {68, 40, "E调", 4},   {70, 41, "F调", 5},
     {90, 43, "G调", 7}, {88, 45, "A调", 9}, {67, 46, "bB调", 10},
 };
 
@@ -65,8 +65,8 @@ const std::array<std::string_view, 33>& noteCodes() {
 }
 
 const std::array<std::string_view, 12>& keyNames() {
-    static const std::array<std::string_view, 12> names = {"C", "bD", "D", "bE", "E", "F",
-                                                           "bG", "G", "bA", "A", "bB", "B"};
+    static const std::array<std::string_view, 12> names = {"C",  "bD", "D",  "bE", "E",  "F",
+                                                           "bG", "G",  "bA", "A",  "bB", "B"};
     return names;
 }
 
@@ -91,8 +91,8 @@ std::string noteKeyDisplayText(int resourceId) {
     const NoteKey& k = kNoteKeys[resourceId - 401];
     const int s = *semitoneOfCode(k.code);
     const size_t note = kNoteLetters.find(k.code[1]);
-    return std::string(k.keyLabel) + "\r\n" + kRegisterNames[s / 12] + "（" + kSolfa[note] + "）\r\n" +
-           "乐谱中用 " + k.code + " 表示";
+    return std::string(k.keyLabel) + "\r\n" + kRegisterNames[s / 12] + "（" + kSolfa[note] +
+           "）\r\n" + "乐谱中用 " + k.code + " 表示";
 }
 
 }  // namespace lumor

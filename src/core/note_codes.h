@@ -19,13 +19,15 @@ const std::array<std::string_view, 12>& keyNames();
 constexpr int kKeyBaseC = 36;
 
 // MIDI note of semitone index s on a voice with the given octave-down offset.
-constexpr int melodyNote(int keyBase, int semitone, int octaveDown) { return keyBase + semitone - octaveDown; }
+constexpr int melodyNote(int keyBase, int semitone, int octaveDown) {
+    return keyBase + semitone - octaveDown;
+}
 
 // The three per-key tables, indexed by virtual-key code.
 struct KeyTables {
-    std::array<int, 256> keyValue{};          // semitone index, key base or chord instrument pick
+    std::array<int, 256> keyValue{};           // semitone index, key base or chord instrument pick
     std::array<std::string, 256> keyCodeText;  // note code or key name
-    std::array<int, 256> keyDisplay{};         // display resource id (401..433) or key list position
+    std::array<int, 256> keyDisplay{};  // display resource id (401..433) or key list position
 
     void YFSZDY();  // fills keyValue
     void YFDHDY();  // fills keyCodeText
@@ -38,8 +40,8 @@ std::string noteKeyDisplayText(int resourceId);
 // Virtual-key codes of the keys with a meaning of their own.
 namespace vk {
 constexpr int Back = 8, Space = 32, PageUp = 33, PageDown = 34, End = 35, Home = 36, Insert = 45,
-              Delete = 46, Numpad0 = 96, Add = 107, Subtract = 109, Decimal = 110, F1 = 112, F12 = 123,
-              Shift = 16;
+              Delete = 46, Numpad0 = 96, Add = 107, Subtract = 109, Decimal = 110, F1 = 112,
+              F12 = 123, Shift = 16;
 }
 
 }  // namespace lumor

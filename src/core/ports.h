@@ -14,7 +14,7 @@ namespace lumor {
 using TimeUs = std::int64_t;
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual TimeUs now() const = 0;
 };
@@ -23,7 +23,7 @@ public:
 // id -1 is the default device (the built-in synthesizer), ids 0..count-1 the others.
 // Every call returns 0 on success or an error code that errorText() can explain.
 class MidiBackend {
-public:
+  public:
     virtual ~MidiBackend() = default;
     virtual int deviceCount() = 0;
     virtual int deviceName(int id, std::string& name) = 0;
@@ -46,15 +46,14 @@ struct FileDialogRequest {
 
 // Message boxes, file dialogs, the input box and the desktop's web opener.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     // Shows a box with an OK button; timeoutMs > 0 closes it by itself.
     virtual void messageBox(const std::string& caption, const std::string& text, BoxIcon icon,
                             int timeoutMs) = 0;
     // Returns the chosen absolute path, or nothing when cancelled.
     virtual std::optional<std::string> fileDialog(const FileDialogRequest& request) = 0;
-    virtual std::optional<std::string> inputBox(const std::string& prompt,
-                                                const std::string& title,
+    virtual std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                                 const std::string& defaultText) = 0;
     // Opens a web address in the desktop's browser; false when that failed.
     virtual bool openUrl(const std::string& url) = 0;
@@ -62,7 +61,7 @@ public:
 
 // Plays wave sound effects asynchronously; a new one cuts off the one playing.
 class EffectsPlayer {
-public:
+  public:
     virtual ~EffectsPlayer() = default;
     // path is absolute; a missing or unreadable file plays nothing.
     virtual void play(const std::string& path) = 0;
@@ -71,7 +70,7 @@ public:
 
 // The program's random numbers, as a uniform draw in [0, 1).
 class Random {
-public:
+  public:
     virtual ~Random() = default;
     virtual double next() = 0;
     // Reseed from the clock (a no-op when a fixed seed was given).
@@ -81,7 +80,7 @@ public:
 // The JSON Lines record of what the program did, written by the headless session
 // and by the GUI's --log option. Every record carries "t" in milliseconds.
 class EventLog {
-public:
+  public:
     virtual ~EventLog() = default;
     virtual void midi(std::uint32_t msg) = 0;
     virtual void box(const std::string& caption, const std::string& text, int timeoutMs) = 0;
@@ -93,7 +92,7 @@ public:
 
 // The running program itself: ending it, and letting pending window messages run.
 class AppControl {
-public:
+  public:
     virtual ~AppControl() = default;
     virtual void quit(int status) = 0;
     virtual void doEvents() = 0;

@@ -25,12 +25,16 @@ constexpr int kKeypadDrumSlot = 5;
 struct DrumStepTable {
     DrumStepTable() : cells(size_t(kDrumRows) * kDrumSlots) {}
     DrumSlot& at(int row, int slot) { return cells[size_t(row) * kDrumSlots + size_t(slot)]; }
-    const DrumSlot& at(int row, int slot) const { return cells[size_t(row) * kDrumSlots + size_t(slot)]; }
+    const DrumSlot& at(int row, int slot) const {
+        return cells[size_t(row) * kDrumSlots + size_t(slot)];
+    }
     std::vector<DrumSlot> cells;
 };
 
 // Packs a drum note-on on channel index 9.
-constexpr std::int32_t drumMessage(int note, int velocity) { return 153 + note * 256 + velocity * 65536; }
+constexpr std::int32_t drumMessage(int note, int velocity) {
+    return 153 + note * 256 + velocity * 65536;
+}
 
 struct SharedState {
     // Key and pitch.

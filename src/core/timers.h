@@ -14,7 +14,7 @@ namespace lumor {
 class Timer;
 
 class TimerQueue {
-public:
+  public:
     explicit TimerQueue(const Clock& clock) : clock_(clock) {}
     const Clock& clock() const { return clock_; }
 
@@ -25,7 +25,7 @@ public:
     // interval fires once and keeps its phase.
     void runDue(TimeUs now);
 
-private:
+  private:
     friend class Timer;
     struct Entry {
         Timer* timer;
@@ -42,7 +42,7 @@ private:
 // A window timer: fires its handler every `interval` ms while enabled and interval > 0.
 // Setting the interval restarts its period; enabling an enabled timer changes nothing.
 class Timer {
-public:
+  public:
     Timer(TimerQueue& queue, int intervalMs = 0) : queue_(queue), interval_(intervalMs) {}
     ~Timer();
     Timer(const Timer&) = delete;
@@ -57,7 +57,7 @@ public:
 
     std::function<void()> onTimer;
 
-private:
+  private:
     friend class TimerQueue;
     void rearm();
     void fire(TimeUs deadline);

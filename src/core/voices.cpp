@@ -73,10 +73,10 @@ void VoicesPart::registerControls(ControlRegistry& reg) {
     reg.add(Check8);
     reg.add(Check3);
     reg.add(Label4);
-    for (Control* c : {static_cast<Control*>(&Combo1), static_cast<Control*>(&Combo2),
-                       static_cast<Control*>(&Combo3), static_cast<Control*>(&HxYL),
-                       static_cast<Control*>(&YD), static_cast<Control*>(&ComDevies),
-                       static_cast<Control*>(&deviceLabel)})
+    for (Control* c :
+         {static_cast<Control*>(&Combo1), static_cast<Control*>(&Combo2),
+          static_cast<Control*>(&Combo3), static_cast<Control*>(&HxYL), static_cast<Control*>(&YD),
+          static_cast<Control*>(&ComDevies), static_cast<Control*>(&deviceLabel)})
         reg.add(*c);
 }
 
@@ -109,7 +109,8 @@ void VoicesPart::onDeviceChosen() {
     f_.midi.OpenMidiOut(id);
     // Before the start-up values no voice has an instrument yet: there is no program to send.
     for (int v = 0; v < 3; ++v)
-        if (f_.s.voiceInstrument[size_t(v)] >= 1) f_.midi.ProgramChange(v, 0, f_.s.voiceInstrument[size_t(v)] - 1);
+        if (f_.s.voiceInstrument[size_t(v)] >= 1)
+            f_.midi.ProgramChange(v, 0, f_.s.voiceInstrument[size_t(v)] - 1);
     f_.YXYZ();
 }
 
@@ -119,13 +120,13 @@ void VoicesPart::onKeyChosen() {
 }
 
 void VoicesPart::fillLists() {
-    std::vector<ListBox*> instrumentLists = {&Combo1, &Combo2, &Combo3, &ComSounds[0], &ComSounds[1],
-                                             &ComSounds[2]};
+    std::vector<ListBox*> instrumentLists = {&Combo1,       &Combo2,       &Combo3,
+                                             &ComSounds[0], &ComSounds[1], &ComSounds[2]};
     for (int k = 0; k < 3; ++k) instrumentLists.push_back(&f_.shortcuts.YQSZ[k]);
     for (auto name : instrumentNames())
         for (ListBox* l : instrumentLists) l->add(std::string(name));
-    std::vector<ListBox*> drumLists = {&f_.rhythm.LblInst[0], &f_.rhythm.LblInst[1], &f_.rhythm.LblInst[2],
-                                       &f_.shortcuts.YQSZ[3]};
+    std::vector<ListBox*> drumLists = {&f_.rhythm.LblInst[0], &f_.rhythm.LblInst[1],
+                                       &f_.rhythm.LblInst[2], &f_.shortcuts.YQSZ[3]};
     for (auto name : percussionNames())
         for (ListBox* l : drumLists) l->add(std::string(name));
     for (ListBox* l : {&Zxlyl[0], &Zxlyl[1], &Zxlyl[2], &HxYL}) {

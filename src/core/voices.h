@@ -9,7 +9,7 @@ namespace lumor {
 class MainForm;
 
 class VoicesPart {
-public:
+  public:
     explicit VoicesPart(MainForm& form);
     void registerControls(ControlRegistry& reg);
 
@@ -31,7 +31,7 @@ public:
     ListBox ComDevies{"ComDevies"};
     Label deviceLabel{"Label9", "设 备"};
 
-private:
+  private:
     void onInstrumentChosen(int v);
     void onVolumeChosen(int v, bool typed);
     void onChordInstrument(int channel, ListBox& list);

@@ -14,7 +14,7 @@ namespace lumor {
 class MainForm;
 
 class LivePlayer {
-public:
+  public:
     explicit LivePlayer(MainForm& form);
     void registerControls(ControlRegistry& reg);
 
@@ -38,7 +38,7 @@ public:
     std::array<int, 256> noteOfKey{};
     LiveWriter writer;
 
-private:
+  private:
     void dispatch(int vk);
     void toggleSync();
     void playPreset(int n);

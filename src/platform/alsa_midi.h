@@ -11,7 +11,7 @@ struct _snd_seq;  // libasound's sequencer handle
 namespace lumor {
 
 class AlsaMidiPorts {
-public:
+  public:
     AlsaMidiPorts();
     ~AlsaMidiPorts();
     AlsaMidiPorts(const AlsaMidiPorts&) = delete;
@@ -30,7 +30,7 @@ public:
     // Words without a channel status send nothing.
     int send(int index, std::uint32_t msg);
 
-private:
+  private:
     struct Port {
         int client;
         int port;

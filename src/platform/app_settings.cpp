@@ -24,15 +24,18 @@ AppSettings loadAppSettings(const std::string& programFolder) {
         if (eq == std::string::npos) continue;
         const std::string key = trim(line.substr(0, eq));
         const std::string value = trim(line.substr(eq + 1));
-        if (key == "soundfont") out.soundFont = value;
+        if (key == "soundfont")
+            out.soundFont = value;
         else if (key == "audio_period") {
             try {
                 const int v = std::stoi(value);
                 if (v >= 16 && v <= 8192) out.audioPeriod = v;
             } catch (...) {
             }
-        } else if (key == "demo_url") out.demoUrl = value;
-        else if (key == "soundfont_url") out.soundFontUrl = value;
+        } else if (key == "demo_url")
+            out.demoUrl = value;
+        else if (key == "soundfont_url")
+            out.soundFontUrl = value;
     }
     return out;
 }

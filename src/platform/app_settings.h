@@ -7,8 +7,8 @@
 namespace lumor {
 
 struct AppSettings {
-    std::string soundFont;   // empty: the Debian General MIDI SoundFont
-    int audioPeriod = 128;   // frames per audio callback
+    std::string soundFont;  // empty: the Debian General MIDI SoundFont
+    int audioPeriod = 128;  // frames per audio callback
     std::string demoUrl = "https://musescore.com/sheetmusic";
     std::string soundFontUrl = "https://github.com/FluidSynth/fluidsynth/wiki/SoundFont";
 };

@@ -8,7 +8,7 @@ namespace lumor {
 
 // The callback's view of the queue: messages in the order sent, each due at its frame.
 class AudioEngine::Source : public CommandSource {
-public:
+  public:
     explicit Source(AudioEngine& e) : e_(e) {}
 
     std::int64_t nextDue(std::int64_t frame) override {
@@ -34,7 +34,7 @@ public:
         e_.retired_.push(buffer);
     }
 
-private:
+  private:
     AudioEngine& e_;
 };
 

@@ -17,13 +17,13 @@ namespace lumor {
 // Receives every block the callback rendered, on the audio thread (the recorder's way
 // into the mix). It must not wait, allocate or do file I/O either.
 class AudioTap {
-public:
+  public:
     virtual ~AudioTap() = default;
     virtual void tapBlock(const float* interleaved, int frames) = 0;
 };
 
 class AudioEngine {
-public:
+  public:
     static constexpr int kSampleRate = 44100;
     static constexpr std::size_t kQueueCapacity = 16384;
 
@@ -70,7 +70,7 @@ public:
     std::uint64_t framesRendered() const { return frames_.load(std::memory_order_relaxed); }
     std::uint64_t clockResyncs() const { return resyncs_.load(std::memory_order_relaxed); }
 
-private:
+  private:
     struct Event {
         TimeUs t = 0;
         RenderCommand cmd;

@@ -11,7 +11,7 @@
 namespace lumor {
 
 class AudioOutput {
-public:
+  public:
     // tryDevice false: go straight to the null device.
     AudioOutput(AudioEngine& engine, bool tryDevice);
     ~AudioOutput();
@@ -20,7 +20,7 @@ public:
 
     bool usingNullDevice() const { return device_ == 0; }
 
-private:
+  private:
     bool openDevice();
     void runNullDevice();
 

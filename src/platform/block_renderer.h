@@ -25,7 +25,7 @@ struct RenderCommand {
 
 // Where the renderer takes its commands from, in the order they were made.
 class CommandSource {
-public:
+  public:
     virtual ~CommandSource() = default;
     // The stream frame at which the next command falls due. A value at or before
     // `frame` means take() now; later values promise that nothing is due before them.
@@ -37,13 +37,13 @@ public:
 
 // A further voice of the mix (a media player, say): adds its sound into the block.
 class MixSource {
-public:
+  public:
     virtual ~MixSource() = default;
     virtual void mixInto(float* interleaved, int frames) = 0;
 };
 
 class BlockRenderer {
-public:
+  public:
     // The synthesizer to render (null: silence). Used from the next step on.
     void setSynth(BuiltinSynth* synth) { synth_ = synth; }
     bool hasSynth() const { return synth_ != nullptr; }
@@ -59,7 +59,7 @@ public:
     // Stops the effect voice at once (used when tearing down).
     const EffectBuffer* releaseEffect() { return effect_.stop(); }
 
-private:
+  private:
     void renderSteps(float* out, std::int64_t frames, CommandSource& commands);
     void apply(const RenderCommand& c, CommandSource& commands);
 

@@ -20,7 +20,7 @@ struct SynthConfig {
 };
 
 class BuiltinSynth {
-public:
+  public:
     // Creates the synthesizer and loads the SoundFont (slow: ~130 ms for FluidR3_GM).
     // Null with `problem` set to one sentence for the user when the file cannot be used.
     static std::unique_ptr<BuiltinSynth> create(const SynthConfig& config, std::string& problem);
@@ -34,7 +34,7 @@ public:
     // Writes `frames` interleaved stereo float frames.
     void render(float* interleaved, int frames);
 
-private:
+  private:
     BuiltinSynth() = default;
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;

@@ -16,7 +16,7 @@ constexpr double kTwoPi = 2 * kPi;
 
 // A fixed-seed generator, so every installation writes the same files.
 class Noise {
-public:
+  public:
     explicit Noise(std::uint32_t seed) : state_(seed * 2654435761u + 1) {}
     // Uniform in [-1, 1).
     double next() {
@@ -27,13 +27,13 @@ public:
     }
     double uniform(double lo, double hi) { return lo + (next() + 1) / 2 * (hi - lo); }
 
-private:
+  private:
     std::uint32_t state_;
 };
 
 // A sine oscillator that turns a unit vector each sample: no sin() per sample.
 class Sine {
-public:
+  public:
     explicit Sine(double hz, double phase = 0) : c_(std::cos(phase)), s_(std::sin(phase)) {
         setHz(hz);
     }
@@ -61,7 +61,7 @@ public:
         renormalise();
     }
 
-private:
+  private:
     void turn() {
         const double c = c_ * cw_ - s_ * sw_;
         s_ = s_ * cw_ + c_ * sw_;
@@ -80,7 +80,7 @@ private:
 
 // exp(-t / seconds), one sample at a time.
 class Decay {
-public:
+  public:
     explicit Decay(double seconds) : k_(std::exp(-1.0 / (seconds * kRate))) {}
     double next() {
         const double v = v_;
@@ -88,13 +88,13 @@ public:
         return v;
     }
 
-private:
+  private:
     double k_, v_ = 1;
 };
 
 // A second-order filter in the usual cookbook forms.
 class Biquad {
-public:
+  public:
     enum class Kind { LowPass, HighPass, BandPass };
     Biquad(Kind kind, double freq, double q) { set(kind, freq, q); }
     void set(Kind kind, double freq, double q) {
@@ -122,7 +122,7 @@ public:
         return y;
     }
 
-private:
+  private:
     double b0_ = 0, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
     double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };

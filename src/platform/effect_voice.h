@@ -23,7 +23,7 @@ std::unique_ptr<EffectBuffer> loadEffect(const std::string& path, int sampleRate
 
 // Plays one buffer from its start; the owner keeps the buffers alive and frees them.
 class EffectVoice {
-public:
+  public:
     // Starts `buffer`, cutting off the one playing; returns the buffer let go (or null).
     const EffectBuffer* start(const EffectBuffer* buffer);
     // Silences the voice; returns the buffer let go (or null).
@@ -33,7 +33,7 @@ public:
     const EffectBuffer* mixInto(float* out, int frames);
     bool active() const { return buffer_ != nullptr; }
 
-private:
+  private:
     const EffectBuffer* buffer_ = nullptr;
     std::int64_t pos_ = 0;
 };

@@ -24,7 +24,7 @@ std::int64_t frameAtOrAfter(TimeUs t, int rate) {
 
 // The session's commands in time order, each due at its own frame.
 class ListSource : public CommandSource {
-public:
+  public:
     struct Item {
         TimeUs t;
         std::int64_t due;
@@ -41,7 +41,7 @@ public:
     void retire(const EffectBuffer*) override {}  // the renderer's caller owns every buffer
     std::int64_t lastDue() const { return items_.empty() ? 0 : items_.back().due; }
 
-private:
+  private:
     std::vector<Item> items_;
     size_t next_ = 0;
 };

@@ -28,6 +28,7 @@ bool renderToWav(const std::vector<TimedMidi>& events, const std::vector<TimedEf
                  const RenderOptions& options, const std::string& wavPath, std::string& error);
 
 // Format 0, one track, one tick per millisecond.
-bool writeStandardMidiFile(const std::vector<TimedMidi>& events, const std::string& path, std::string& error);
+bool writeStandardMidiFile(const std::vector<TimedMidi>& events, const std::string& path,
+                           std::string& error);
 
 }  // namespace lumor

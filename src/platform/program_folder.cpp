@@ -29,7 +29,8 @@ ProgramFolder prepareProgramFolder(const std::optional<std::string>& home) {
         fs::path d = fs::path(p) / sub;
         if (!fs::is_directory(d, ec)) fs::create_directories(d, ec);
         if (!fs::is_directory(d, ec)) {
-            out.error = "无法创建程序文件夹 " + d.string() + "：" + (ec ? ec.message() : "不是文件夹");
+            out.error =
+                "无法创建程序文件夹 " + d.string() + "：" + (ec ? ec.message() : "不是文件夹");
             return out;
         }
     }

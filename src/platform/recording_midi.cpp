@@ -44,9 +44,12 @@ int RecordingMidiBackend::shortMessage(std::uint32_t handle, std::uint32_t msg) 
 
 std::string RecordingMidiBackend::errorText(int code) {
     switch (code) {
-        case kBadDeviceId: return "指定的 MIDI 设备不存在。";
-        case kInvalidHandle: return "MIDI 设备没有打开，或者已经关闭。";
-        default: return "MIDI 设备出错（错误 " + std::to_string(code) + "）。";
+        case kBadDeviceId:
+            return "指定的 MIDI 设备不存在。";
+        case kInvalidHandle:
+            return "MIDI 设备没有打开，或者已经关闭。";
+        default:
+            return "MIDI 设备出错（错误 " + std::to_string(code) + "）。";
     }
 }
 

@@ -16,7 +16,7 @@ struct TimedMidi {
 };
 
 class RecordingMidiBackend : public MidiBackend {
-public:
+  public:
     explicit RecordingMidiBackend(const Clock& clock) : clock_(clock) {}
 
     int deviceCount() override { return int(devices.size()); }
@@ -34,11 +34,11 @@ public:
     int failSends = 0;
     int failOpen = 0;
 
-    std::vector<TimedMidi> sent;   // messages the open device took
-    std::vector<int> opened;       // device ids opened, in order
-    int openId = -2;               // the device now open (-2 none)
+    std::vector<TimedMidi> sent;  // messages the open device took
+    std::vector<int> opened;      // device ids opened, in order
+    int openId = -2;              // the device now open (-2 none)
 
-private:
+  private:
     const Clock& clock_;
 };
 

@@ -30,7 +30,8 @@ bool ScriptedDialogs::openUrl(const std::string& url) {
     return !urlsFail;
 }
 
-SeededRandom::SeededRandom(std::optional<unsigned> seed) : fixed_(seed.has_value()), gen_(seed.value_or(0)) {
+SeededRandom::SeededRandom(std::optional<unsigned> seed)
+    : fixed_(seed.has_value()), gen_(seed.value_or(0)) {
     if (!fixed_) reseedFromClock();
 }
 

@@ -13,8 +13,9 @@ namespace lumor {
 
 // Answers file dialogs and input boxes from a queue; message boxes are answered at once.
 class ScriptedDialogs : public Dialogs {
-public:
-    void messageBox(const std::string& caption, const std::string& text, BoxIcon icon, int timeoutMs) override;
+  public:
+    void messageBox(const std::string& caption, const std::string& text, BoxIcon icon,
+                    int timeoutMs) override;
     std::optional<std::string> fileDialog(const FileDialogRequest& request) override;
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& defaultText) override;
@@ -37,20 +38,23 @@ public:
 
 // A random source that repeats for a given seed, or follows the clock when none is given.
 class SeededRandom : public Random {
-public:
+  public:
     explicit SeededRandom(std::optional<unsigned> seed);
     double next() override;
     void reseedFromClock() override;
 
-private:
+  private:
     bool fixed_;
     std::mt19937 gen_;
 };
 
 // Remembers the effects asked for; plays nothing.
 class SilentEffects : public EffectsPlayer {
-public:
-    void play(const std::string& path) override { played.push_back(path); playing = true; }
+  public:
+    void play(const std::string& path) override {
+        played.push_back(path);
+        playing = true;
+    }
     void stop() override { playing = false; }
     std::vector<std::string> played;
     bool playing = false;

@@ -21,7 +21,8 @@ void JsonLinesLog::box(const std::string& caption, const std::string& text, int 
 }
 
 void JsonLinesLog::effect(const std::optional<std::string>& relativePath) {
-    line(relativePath ? "\"effect\":" + JsonObject::quote(*relativePath) : std::string("\"effect\":null"));
+    line(relativePath ? "\"effect\":" + JsonObject::quote(*relativePath)
+                      : std::string("\"effect\":null"));
 }
 
 void JsonLinesLog::exit(int status) { line("\"exit\":" + std::to_string(status)); }

@@ -11,7 +11,7 @@
 namespace lumor {
 
 class JsonLinesLog : public EventLog {
-public:
+  public:
     JsonLinesLog(const Clock& clock, std::ostream& out) : clock_(clock), out_(out) {}
 
     void midi(std::uint32_t msg) override;
@@ -20,7 +20,7 @@ public:
     void exit(int status) override;
     void raw(const std::string& jsonWithoutTime) override;
 
-private:
+  private:
     void line(const std::string& body);
     const Clock& clock_;
     std::ostream& out_;

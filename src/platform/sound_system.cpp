@@ -31,7 +31,7 @@ enum MidiError : int {
 
 // Device -1 is the built-in synthesizer; 0..n-1 are the ALSA ports of the last listing.
 class SoundMidiBackend : public MidiBackend {
-public:
+  public:
     SoundMidiBackend(AudioEngine& engine, AlsaMidiPorts& alsa) : engine_(engine), alsa_(alsa) {}
 
     int deviceCount() override {
@@ -93,7 +93,7 @@ public:
         }
     }
 
-private:
+  private:
     static int codeFor(int negativeErrno) {
         switch (-negativeErrno) {
             case ENOENT:
@@ -113,7 +113,7 @@ private:
 };
 
 class EngineEffects : public EffectsPlayer {
-public:
+  public:
     explicit EngineEffects(AudioEngine& engine) : engine_(engine) {}
     void play(const std::string& path) override {
         if (auto buffer = loadEffect(path, AudioEngine::kSampleRate))
@@ -121,7 +121,7 @@ public:
     }
     void stop() override { engine_.stopEffect(); }
 
-private:
+  private:
     AudioEngine& engine_;
 };
 

@@ -21,7 +21,7 @@ struct SoundOptions {
 };
 
 class SoundSystem {
-public:
+  public:
     // Messages are stamped with `clock`, which the audio thread reads as well (the live
     // program passes a SteadyClock). The output starts at once, silent until loaded.
     SoundSystem(const Clock& clock, const SoundOptions& options);
@@ -46,7 +46,7 @@ public:
     // The mix and its callback (the recorder taps it; tests and benches drive it).
     AudioEngine& engine();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -20,7 +20,8 @@ SoundFontChoice chooseSoundFont(const std::string& option, const std::string& se
         if (!probe)
             out.problem = "音源文件无法打开：" + named + "\n内置合成器将没有声音。";
         else if (!looksLikeSoundFont(named))
-            out.problem = "这个文件不是 SoundFont 音源（.sf2/.sf3）：" + named + "\n内置合成器将没有声音。";
+            out.problem =
+                "这个文件不是 SoundFont 音源（.sf2/.sf3）：" + named + "\n内置合成器将没有声音。";
         else
             out.path = named;
         return out;

@@ -11,7 +11,7 @@ namespace lumor {
 
 template <class T>
 class SpscQueue {
-public:
+  public:
     // capacity is rounded up to a power of two.
     explicit SpscQueue(std::size_t capacity) {
         std::size_t n = 2;
@@ -51,7 +51,7 @@ public:
         head_.store(head_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     }
 
-private:
+  private:
     std::unique_ptr<T[]> slots_;
     std::size_t mask_ = 0;
     // Producer and consumer indices on their own cache lines, each with the side's

@@ -8,24 +8,25 @@
 namespace lumor {
 
 class VirtualClock : public Clock {
-public:
+  public:
     TimeUs now() const override { return now_; }
     void set(TimeUs t) { now_ = t; }
 
-private:
+  private:
     TimeUs now_ = 0;
 };
 
 class SteadyClock : public Clock {
-public:
+  public:
     SteadyClock() : start_(std::chrono::steady_clock::now()) {}
     TimeUs now() const override {
-        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_)
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::steady_clock::now() - start_)
             .count();
     }
     std::chrono::steady_clock::time_point start() const { return start_; }
 
-private:
+  private:
     std::chrono::steady_clock::time_point start_;
 };
 

@@ -24,9 +24,9 @@ RecorderPanel::RecorderPanel(MainForm& form) : Timer4(form.ports.timers, 100), f
 void RecorderPanel::registerControls(ControlRegistry& reg) {
     reg.addTimer("Timer4", Timer4);
     reg.add(Labcmd);
-    for (Control* c : std::initializer_list<Control*>{&Labfilein, &Labfileout, &fileLabel, &Lxs, &Picture10,
-                                                      &HScroll2, &Label16, &List1, &File3, &Check2, &Label5,
-                                                      &Label12, &Luyinji})
+    for (Control* c : std::initializer_list<Control*>{&Labfilein, &Labfileout, &fileLabel, &Lxs,
+                                                      &Picture10, &HScroll2, &Label16, &List1,
+                                                      &File3, &Check2, &Label5, &Label12, &Luyinji})
         reg.add(*c);
 }
 

@@ -9,7 +9,7 @@ namespace lumor {
 class MainForm;
 
 class RecorderPanel {
-public:
+  public:
     explicit RecorderPanel(MainForm& form);
     void registerControls(ControlRegistry& reg);
 
@@ -33,7 +33,7 @@ public:
     Timer Timer4;
     int PanelState = 0;
 
-private:
+  private:
     MainForm& f_;
 };
 

@@ -9,7 +9,7 @@ namespace lumor {
 class MainForm;
 
 class LiveWriter {
-public:
+  public:
     explicit LiveWriter(MainForm& form) : f_(form) {}
 
     // A note key: the bare code into an empty box, else the current count and the code.
@@ -30,7 +30,7 @@ public:
     int idleTicks = 0;     // ticks since the last written note or rest
     int currentCount = 0;  // the count written before the next event
 
-private:
+  private:
     // Appends at the end of the box, with the caret moved there first and left there.
     void append(const std::string& text);
     MainForm& f_;

@@ -9,7 +9,7 @@ namespace lumor {
 class MainForm;
 
 class PerformancePart {
-public:
+  public:
     explicit PerformancePart(MainForm& form);
     void registerControls(ControlRegistry& reg);
 
@@ -25,7 +25,7 @@ public:
     Timer Timer3;
     ListBox SD{"SD", true};  // tempo
 
-private:
+  private:
     // SD: a tempo chosen. The tick length goes to the clocks that follow the tempo.
     void SDClick();
     // SD: leaving the selector. A typed tempo outside 40..140 gives way to the one in force.

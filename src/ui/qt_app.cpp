@@ -175,7 +175,9 @@ void GuiSession::reportReady() {
         return;
     }
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    const double ms = double(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - *probeStart_) / 1e6;
+    const double ms =
+        double(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - *probeStart_) /
+        1e6;
     std::cerr << "ready " << ms << "\n";
     app_.quit(0);
 }

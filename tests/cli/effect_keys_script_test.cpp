@@ -17,9 +17,10 @@ TEST(EffectKeysSession, EachEffectKeyPlaysItsDefaultEffect) {
         const size_t p = l.find("\"effect\":");
         if (p != std::string::npos) effects.push_back(l.substr(p + 9, l.size() - p - 10));
     }
-    EXPECT_EQ(effects, (std::vector<std::string>{"\"音效/拍手1.wav\"", "\"音效/雷声3.WAV\"", "\"音效/锣2.wav\"",
-                                                 "\"音效/民族笛子3.wav\"", "\"音效/涨潮.wav\"", "\"音效/钟声.wav\"",
-                                                 "null"}));
+    EXPECT_EQ(effects,
+              (std::vector<std::string>{"\"音效/拍手1.wav\"", "\"音效/雷声3.WAV\"",
+                                        "\"音效/锣2.wav\"", "\"音效/民族笛子3.wav\"",
+                                        "\"音效/涨潮.wav\"", "\"音效/钟声.wav\"", "null"}));
     // The label shows the stored name, trailing space included.
     EXPECT_NE(run.find("\"caption\":\"钟声.wav _音效\""), "");
 }

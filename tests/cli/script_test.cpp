@@ -25,7 +25,8 @@ TEST(Script, ShowsTheStartupMessagesAndTheVoiceLists) {
     EXPECT_EQ(programs.back(), msg(0xC1, 40, 0));
     EXPECT_NE(run.find("{\"t\":0,\"midi\":[192,49,0]}"), "");
     EXPECT_EQ(run.find("\"show\":\"ComSounds(0)\""),
-              "{\"t\":0,\"show\":\"ComSounds(0)\",\"position\":50,\"text\":\"50.弦乐合奏2\",\"count\":129,"
+              "{\"t\":0,\"show\":\"ComSounds(0)\",\"position\":50,\"text\":\"50.弦乐合奏2\","
+              "\"count\":129,"
               "\"enabled\":true,\"visible\":true}");
     EXPECT_NE(run.find("\"show\":\"Zxlyl(2)\",\"position\":2,\"text\":\"55\""), "");
     EXPECT_NE(run.find("{\"t\":250,\"midi\":[177,0,0]}"), "");

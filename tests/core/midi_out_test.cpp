@@ -30,15 +30,15 @@ TEST(MidiOut, NoteOnSendsThePanFirstAndProgramChangeTheBankFirst) {
     ASSERT_TRUE(f.midi.OpenMidiOut(-1));
     f.midi.channelPan[2] = 73;
     f.midi.NoteOn(2, 60, 100);
-    f.midi.NoteOn(9, 38, 90);   // channels 8..15 keep pan 0
+    f.midi.NoteOn(9, 38, 90);  // channels 8..15 keep pan 0
     f.midi.NoteOn(15, 40, 80);
     f.midi.ProgramChange(4, 0, 25);
     f.midi.ControlChange(1, 1, 120);
     f.midi.NoteOff(2, 60);
     EXPECT_EQ(f.sent(), (std::vector<std::uint32_t>{
-                            msg(0xB2, 10, 73), msg(0x92, 60, 100), msg(0xB9, 10, 0), msg(0x99, 38, 90),
-                            msg(0xBF, 10, 0), msg(0x9F, 40, 80), msg(0xB4, 0, 0), msg(0xC4, 25, 0),
-                            msg(0xB1, 1, 120), msg(0x82, 60, 0)}));
+                            msg(0xB2, 10, 73), msg(0x92, 60, 100), msg(0xB9, 10, 0),
+                            msg(0x99, 38, 90), msg(0xBF, 10, 0), msg(0x9F, 40, 80), msg(0xB4, 0, 0),
+                            msg(0xC4, 25, 0), msg(0xB1, 1, 120), msg(0x82, 60, 0)}));
     EXPECT_TRUE(f.dialogs.boxes.empty());
 }
 
@@ -81,7 +81,8 @@ TEST(MidiOut, ListsTheDefaultDeviceFirstAndSkipsNothingElse) {
     MidiFixture several;
     several.backend.devices = {"Synth A", "Synth B"};
     EXPECT_TRUE(several.midi.ListMidiOutDevices(list));
-    EXPECT_EQ(list.items, (std::vector<std::string>{"内置合成器 (FluidSynth)", "Synth A", "Synth B"}));
+    EXPECT_EQ(list.items,
+              (std::vector<std::string>{"内置合成器 (FluidSynth)", "Synth A", "Synth B"}));
     EXPECT_EQ(list.itemData, (std::vector<int>{-1, 0, 1}));
 }
 

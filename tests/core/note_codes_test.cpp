@@ -37,7 +37,8 @@ TEST(NoteCodes, EveryCodeHasItsSemitoneIndexAndNothingElseIsACode) {
 TEST(NoteCodes, PitchFollowsKeyBaseAndOctaveDown) {
     struct Case {
         int keyBase, semitone, octaveDown, note;
-    } cases[] = {{36, 24, 0, 60}, {46, 24, 0, 70}, {36, 0, 0, 36}, {47, 55, 0, 102}, {36, 0, 12, 24}};
+    } cases[] = {
+        {36, 24, 0, 60}, {46, 24, 0, 70}, {36, 0, 0, 36}, {47, 55, 0, 102}, {36, 0, 12, 24}};
     for (const auto& c : cases) EXPECT_EQ(melodyNote(c.keyBase, c.semitone, c.octaveDown), c.note);
     EXPECT_EQ(keyNames().size(), 12u);
     EXPECT_EQ(keyNames()[10], "bB");

@@ -23,7 +23,8 @@ TEST(Instruments, ListsHoldTheirTextsExactly) {
     EXPECT_EQ(inst[125], "125.打电话 ");
     EXPECT_EQ(inst[128], "128.枪声");
     for (size_t p = 0; p < inst.size(); ++p)
-        EXPECT_EQ(std::string(inst[p]).substr(0, std::to_string(p).size() + 1), std::to_string(p) + ".");
+        EXPECT_EQ(std::string(inst[p]).substr(0, std::to_string(p).size() + 1),
+                  std::to_string(p) + ".");
     const auto& drums = percussionNames();
     EXPECT_EQ(drums[0], "低音大鼓");
     EXPECT_EQ(drums[14], "铜钹 1");
@@ -37,7 +38,7 @@ TEST(Voices, StartupEndsWithTheStartupProgramsAndVolumes) {
     ASSERT_GE(programs.size(), 6u);
     EXPECT_EQ(std::vector<std::uint32_t>(programs.end() - 6, programs.end()),
               (std::vector<std::uint32_t>{msg(0xC0, 49, 0), msg(0xC1, 9, 0), msg(0xC2, 54, 0),
-                                           msg(0xC3, 2, 0), msg(0xC4, 25, 0), msg(0xC5, 7, 0)}));
+                                          msg(0xC3, 2, 0), msg(0xC4, 25, 0), msg(0xC5, 7, 0)}));
     auto& v = f.form.voices;
     EXPECT_EQ(v.ComSounds[0].text, "50.弦乐合奏2");
     EXPECT_EQ(v.ComSounds[1].text, "10.钟琴");
@@ -73,9 +74,10 @@ TEST(Voices, SelectorsSendTheirMessages) {
     v.Check3[0].userClick();
     v.Check3[0].userClick();
     v.Combo2.choose(41);
-    EXPECT_EQ(f.takeSent(), (std::vector<std::uint32_t>{msg(0xB1, 0, 0), msg(0xC1, 127, 0), msg(0xB2, 0, 0),
-                                                       msg(0xC2, 0, 0), msg(0xB0, 1, 120), msg(0xB0, 1, 0),
-                                                       msg(0xB4, 0, 0), msg(0xC4, 40, 0)}));
+    EXPECT_EQ(f.takeSent(),
+              (std::vector<std::uint32_t>{msg(0xB1, 0, 0), msg(0xC1, 127, 0), msg(0xB2, 0, 0),
+                                          msg(0xC2, 0, 0), msg(0xB0, 1, 120), msg(0xB0, 1, 0),
+                                          msg(0xB4, 0, 0), msg(0xC4, 40, 0)}));
     EXPECT_EQ(f.form.s.voiceInstrument[1], 128);
     v.Zxlyl[0].choose(6);
     EXPECT_EQ(f.form.s.voiceVelocity[0], 120);
@@ -114,8 +116,9 @@ TEST(Voices, DeviceSwitchResendsOnlyTheMelodyPrograms) {
     f.takeSent();
     f.form.voices.ComDevies.choose(1);
     EXPECT_EQ(f.midiBackend.openId, 0);
-    EXPECT_EQ(f.takeSent(), (std::vector<std::uint32_t>{msg(0xB0, 0, 0), msg(0xC0, 49, 0), msg(0xB1, 0, 0),
-                                                       msg(0xC1, 9, 0), msg(0xB2, 0, 0), msg(0xC2, 54, 0)}));
+    EXPECT_EQ(f.takeSent(),
+              (std::vector<std::uint32_t>{msg(0xB0, 0, 0), msg(0xC0, 49, 0), msg(0xB1, 0, 0),
+                                          msg(0xC1, 9, 0), msg(0xB2, 0, 0), msg(0xC2, 54, 0)}));
 }
 
 TEST(Voices, RestoreMainVoicesPutsTheEditorDefaultsBack) {
@@ -133,8 +136,8 @@ TEST(Voices, RestoreMainVoicesPutsTheEditorDefaultsBack) {
     const auto programs = programsIn(f.takeSent());
     ASSERT_GE(programs.size(), 5u);
     EXPECT_EQ(std::vector<std::uint32_t>(programs.end() - 5, programs.end()),
-              (std::vector<std::uint32_t>{msg(0xC0, 51, 0), msg(0xC1, 14, 0), msg(0xC2, 78, 0), msg(0xC3, 3, 0),
-                                           msg(0xC4, 34, 0)}));
+              (std::vector<std::uint32_t>{msg(0xC0, 51, 0), msg(0xC1, 14, 0), msg(0xC2, 78, 0),
+                                          msg(0xC3, 3, 0), msg(0xC4, 34, 0)}));
     auto& s = f.form.s;
     EXPECT_EQ(s.voiceVelocity[0], 85);
     EXPECT_EQ(s.voiceVelocity[1], 70);

@@ -15,7 +15,7 @@ namespace lumor::test {
 
 // A fresh, empty folder under the system's temporary folder, removed afterwards.
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -23,12 +23,12 @@ public:
     // The folder's path, ending with '/'.
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
 class TestApp : public AppControl {
-public:
+  public:
     void quit(int status) override {
         if (exitStatus < 0) exitStatus = status;
         quits.push_back(status);

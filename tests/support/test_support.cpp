@@ -1,11 +1,10 @@
-#include "support/form_fixture.h"
-
 #include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
 
 #include "cli/script.h"
+#include "support/form_fixture.h"
 
 namespace lumor::test {
 
@@ -23,7 +22,9 @@ TempFolder::~TempFolder() {
 }
 
 TestPorts::TestPorts()
-    : ports{clock, timers, midiBackend, dialogs, effects, random, app, nullptr, Environment{folder.path(), {}}} {
+    : ports{clock,   timers,  midiBackend,
+            dialogs, effects, random,
+            app,     nullptr, Environment{folder.path(), {}}} {
     for (const char* sub : {"演奏记录", "音效"}) fs::create_directories(folder.path() + sub);
 }
 
@@ -46,7 +47,8 @@ void FormFixture::up(int vk, int shift) {
 
 std::vector<std::uint32_t> FormFixture::takeSent() {
     std::vector<std::uint32_t> out;
-    for (size_t i = sentMark; i < midiBackend.sent.size(); ++i) out.push_back(midiBackend.sent[i].msg);
+    for (size_t i = sentMark; i < midiBackend.sent.size(); ++i)
+        out.push_back(midiBackend.sent[i].msg);
     sentMark = midiBackend.sent.size();
     return out;
 }
@@ -57,7 +59,8 @@ std::vector<std::uint32_t> ScriptRun::midi() const {
         const size_t p = l.find("\"midi\":[");
         if (p == std::string::npos) continue;
         int s = 0, a = 0, b = 0;
-        if (std::sscanf(l.c_str() + p + 8, "%d,%d,%d", &s, &a, &b) == 3) out.push_back(msg(s, a, b));
+        if (std::sscanf(l.c_str() + p + 8, "%d,%d,%d", &s, &a, &b) == 3)
+            out.push_back(msg(s, a, b));
     }
     return out;
 }

@@ -2,8 +2,6 @@
 // driver on real time, and the splash and goodbye windows.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -15,6 +13,7 @@
 #include <QTimer>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
