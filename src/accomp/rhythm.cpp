@@ -48,4 +48,36 @@ void RhythmPart::PlayDrumStep() {
 
 void RhythmPart::AdvanceAccompaniment() {}
 
+void RhythmPart::prepareStepBoxes() {
+    for (auto* row : {&BZA, &BZB, &BZC})
+        for (int i = 1; i <= 16; ++i) {
+            (*row)[i].left = 13 * i;
+            (*row)[i].visible = true;
+        }
+}
+
+void RhythmPart::BZXS() {
+    const bool threeFour = f_.s.lastDrumStep == 11;
+    for (auto* row : {&BZA, &BZB, &BZC}) {
+        auto paint = [row](std::initializer_list<int> boxes, std::int32_t colour) {
+            for (int i : boxes) (*row)[i].backColor = colour;
+        };
+        if (threeFour) {
+            paint({1, 4, 5, 8, 9}, kRed);
+            paint({2, 3, 6, 7, 10}, kYellow);
+        } else {
+            paint({1, 4, 5, 8, 9, 12, 13}, kRed);
+            paint({2, 3, 6, 7, 10, 11, 14, 15}, kYellow);
+        }
+        for (int i = 12; i <= 14; ++i) (*row)[i].visible = !threeFour;
+    }
+}
+
+void RhythmPart::prepareRhythmList() {
+    File1.path = f_.ports.env.programFolder + kRecordFolderName;
+    File1.pattern = "*.bin";
+    File1.refresh();
+    if (!File1.items.empty()) File1.choose(0);
+}
+
 }  // namespace lumor

@@ -18,6 +18,13 @@ class RhythmPart {
     // One accompaniment step: chord voices, drums, then the counters.
     void AdvanceAccompaniment();
 
+    // Start-up: step boxes 1..16 placed at 13 × i and shown.
+    void prepareStepBoxes();
+    // Start-up colouring of the step boxes: red and yellow pairs, one beat each.
+    void BZXS();
+    // Points the rhythm list at the record folder's *.bin files and loads the first.
+    void prepareRhythmList();
+
     ControlArray<CheckBox> BZA{"BZA", 17}, BZB{"BZB", 17}, BZC{"BZC", 17};
     ControlArray<ListBox> LblInst{"LblInst", 3};
     ListBox VsbVol{"VsbVol", true};

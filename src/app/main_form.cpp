@@ -1,13 +1,8 @@
 #include "app/main_form.h"
 
-#include <cctype>
 #include <exception>
 
 namespace lumor {
-
-namespace {
-const char* const kRecordFolder = "演奏记录/";
-}  // namespace
 
 MainForm::MainForm(Ports& p)
     : ports(p),
@@ -48,10 +43,7 @@ void MainForm::load() {
     s.keys.YFSZDY();
     s.keys.YFDHDY();
     s.keys.YFXSDY();
-    // Recorder panel start values.
-    recorder.PanelState = 2;
-    if (recorder.Timer4.onTimer) recorder.Timer4.onTimer();
-    recorder.fileLabel.caption = "temp.wav";
+    recorder.load();
 }
 
 void MainForm::activate() {
@@ -82,78 +74,27 @@ void MainForm::runActivation() {
     chordSetUp();
     for (int v = 0; v < 3; ++v) s.octaveDown[size_t(v)] = 0;
     s.syncOn = false;
-    resetRecorderPanel();
+    recorder.activate();
 }
 
 void MainForm::QDCSH() {
     s.lastDrumStep = 15;
-    prepareStepBoxes();
-    BZXS();
+    rhythm.prepareStepBoxes();
+    rhythm.BZXS();
     shell.XSWB.caption =
         "    当键盘演奏无声时请将输入法切换为英语(美国)输入方式，演奏当中可用空格键终止演奏！";
     mouse.prepareKeys();
     voices.fillLists();
     performance.fillTempoList();
     voices.setStartupValues();
-    prepareRhythmList();
+    rhythm.prepareRhythmList();
     chordSetUp();
     scoreBackup.clear();
     live.writer.idleTicks = 0;
-    fileDialogFolder = ports.env.programFolder + kRecordFolder;
-}
-
-void MainForm::prepareStepBoxes() {
-    for (auto* row : {&rhythm.BZA, &rhythm.BZB, &rhythm.BZC})
-        for (int i = 1; i <= 16; ++i) {
-            (*row)[i].left = 13 * i;
-            (*row)[i].visible = true;
-        }
-}
-
-void MainForm::BZXS() {
-    const bool threeFour = s.lastDrumStep == 11;
-    for (auto* row : {&rhythm.BZA, &rhythm.BZB, &rhythm.BZC}) {
-        auto paint = [row](std::initializer_list<int> boxes, std::int32_t colour) {
-            for (int i : boxes) (*row)[i].backColor = colour;
-        };
-        if (threeFour) {
-            paint({1, 4, 5, 8, 9}, kRed);
-            paint({2, 3, 6, 7, 10}, kYellow);
-        } else {
-            paint({1, 4, 5, 8, 9, 12, 13}, kRed);
-            paint({2, 3, 6, 7, 10, 11, 14, 15}, kYellow);
-        }
-        for (int i = 12; i <= 14; ++i) (*row)[i].visible = !threeFour;
-    }
-}
-
-void MainForm::prepareRhythmList() {
-    FileList& list = rhythm.File1;
-    list.path = ports.env.programFolder + kRecordFolder;
-    list.pattern = "*.bin";
-    list.refresh();
-    if (!list.items.empty()) list.choose(0);
+    fileDialogFolder = ports.env.programFolder + kRecordFolderName;
 }
 
 void MainForm::chordSetUp() { chords.Command3.userClick(); }
-
-void MainForm::resetRecorderPanel() {
-    RecorderPanel& r = recorder;
-    r.Luyinji.height = kPlayListHiddenHeight;
-    r.Labcmd.forEach([](Label& l) { l.foreColor = kRed; });
-    // The play list: the folder's .wav and .mp3 files, walked from the last to the first.
-    r.File3.path = ports.env.programFolder + kRecordFolder;
-    r.File3.refresh();
-    r.List1.clear();
-    for (auto it = r.File3.items.rbegin(); it != r.File3.items.rend(); ++it) {
-        if (it->size() < 3) continue;
-        std::string ext = it->substr(it->size() - 3);
-        for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-        if (ext == "wav" || ext == "mp3") r.List1.add(*it);
-    }
-    r.Lxs.caption = "准备就绪";
-    r.Picture10.left = 8;
-}
 
 void MainForm::unload() {
     if (unloaded_) return;

@@ -75,16 +75,8 @@ class MainForm {
     void runActivation();
     // The one-time initialisation at the first activation.
     void QDCSH();
-    // Rhythm panel: the step boxes 1..16 of the three tracks placed and shown.
-    void prepareStepBoxes();
-    // Colours the step boxes in pairs, one beat each.
-    void BZXS();
-    // The rhythm list on the performance-record folder; its first pattern is loaded.
-    void prepareRhythmList();
     // The chord accompaniment's random set-up (the same as its button "随机").
     void chordSetUp();
-    // The recorder panel as every activation leaves it.
-    void resetRecorderPanel();
     // Stops the player and closes the media device ("stop NOWMUSIC", then both forms of
     // closing it). The media command layer has no device open before it is built, so
     // there is nothing to stop yet.

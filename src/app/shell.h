@@ -27,9 +27,6 @@ inline constexpr int kTwipsPerPixel = 15;
 inline constexpr int kCompactWidthTwips = 6210, kCompactHeightTwips = 3600;
 inline constexpr int kNormalWidthTwips = 14790, kNormalHeightTwips = 5550;
 
-// The recorder frame's heights with the play list hidden and shown.
-inline constexpr int kPlayListHiddenHeight = 78, kPlayListShownHeight = 217;
-
 class ShellPart {
   public:
     explicit ShellPart(MainForm& form);

@@ -10,6 +10,8 @@
 namespace lumor {
 
 inline constexpr const char* kProgramCaption = "Lumor电子琴201801";
+// The folder of scores, rhythm patterns and recordings, under the program folder.
+inline constexpr const char* kRecordFolderName = "演奏记录/";
 
 // A local date and time, as the clock line shows it.
 struct WallTime {

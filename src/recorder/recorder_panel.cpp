@@ -1,5 +1,7 @@
 #include "recorder/recorder_panel.h"
 
+#include <cctype>
+
 #include "app/main_form.h"
 
 namespace lumor {
@@ -38,6 +40,29 @@ void RecorderPanel::stop() {
     stopMediaAndSaveTake();
     Timer4.setInterval(100);
     Timer4.stop();
+    Lxs.caption = "准备就绪";
+    Picture10.left = 8;
+}
+
+void RecorderPanel::load() {
+    PanelState = 2;
+    if (Timer4.onTimer) Timer4.onTimer();
+    fileLabel.caption = "temp.wav";
+}
+
+void RecorderPanel::activate() {
+    Luyinji.height = kPlayListHiddenHeight;
+    Labcmd.forEach([](Label& l) { l.foreColor = kRed; });
+    // The play list: the folder's .wav and .mp3 files, walked from the last to the first.
+    File3.path = f_.ports.env.programFolder + kRecordFolderName;
+    File3.refresh();
+    List1.clear();
+    for (auto it = File3.items.rbegin(); it != File3.items.rend(); ++it) {
+        if (it->size() < 3) continue;
+        std::string ext = it->substr(it->size() - 3);
+        for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == "wav" || ext == "mp3") List1.add(*it);
+    }
     Lxs.caption = "准备就绪";
     Picture10.left = 8;
 }

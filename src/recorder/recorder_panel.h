@@ -8,6 +8,9 @@ namespace lumor {
 
 class MainForm;
 
+// The panel's height with the play list hidden and shown, in pixels.
+inline constexpr int kPlayListHiddenHeight = 78, kPlayListShownHeight = 217;
+
 class RecorderPanel {
   public:
     explicit RecorderPanel(MainForm& form);
@@ -15,6 +18,10 @@ class RecorderPanel {
 
     // What the stop label does (also run by the Space key).
     void stop();
+    // The start values when the main window loads.
+    void load();
+    // Every activation of the main window: the play list hidden and rebuilt, the panel idle.
+    void activate();
 
     ControlArray<Label> Labcmd{"Labcmd", 3};
     Label Labfilein{"Labfilein", "打开"};

@@ -123,11 +123,7 @@ TEST(Activation, AnUnreadableSettingsFileIsReplacedAndTheProgramEnds) {
     const std::string ini = f.folder.path() + "lumor.ini";
     std::ofstream(ini, std::ios::binary) << " 3 \r\n 89 \r\n";
     f.start();
-    ASSERT_EQ(f.dialogs.boxes.size(), 1u);
-    EXPECT_EQ(f.dialogs.boxes[0].caption, "提示");
-    EXPECT_EQ(f.dialogs.boxes[0].text, "读取设置文件出错，软件需重新启动!");
-    EXPECT_EQ(f.dialogs.boxes[0].icon, BoxIcon::Information);
-    EXPECT_EQ(f.dialogs.boxes[0].timeoutMs, 5000);
+    expectSettingsRecoveryBox(f.dialogs);
     EXPECT_EQ(f.app.exitStatus, 0);
     EXPECT_EQ(readAll(ini), defaultSettingsFileBytes());
 }

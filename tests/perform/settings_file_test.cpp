@@ -133,11 +133,7 @@ TEST(SettingsFile, AnUnreadableFileIsReplacedByTheDefaultAndTheProgramEnds) {
         FormFixture f;
         put(ini(f), bytes);
         f.start();
-        ASSERT_EQ(f.dialogs.boxes.size(), 1u);
-        EXPECT_EQ(f.dialogs.boxes[0].caption, "提示");
-        EXPECT_EQ(f.dialogs.boxes[0].text, "读取设置文件出错，软件需重新启动!");
-        EXPECT_EQ(f.dialogs.boxes[0].icon, BoxIcon::Information);
-        EXPECT_EQ(f.dialogs.boxes[0].timeoutMs, 5000);
+        expectSettingsRecoveryBox(f.dialogs);
         EXPECT_EQ(slurp(ini(f)), settingsBytes(Spacing::AsDefault));
         EXPECT_EQ(f.app.exitStatus, 0);
         // Nothing was taken from the file before the error was found.

@@ -85,6 +85,9 @@ struct LiveFixture : FormFixture {
     std::string& score() { return form.performance.Text3.text; }
 };
 
+// The one box of the settings-file recovery: the file could not be read, the program ends.
+void expectSettingsRecoveryBox(const ScriptedDialogs& dialogs);
+
 // Packs status, data1, data2 the way the device receives them.
 constexpr std::uint32_t msg(int status, int d1, int d2) {
     return std::uint32_t(status) | std::uint32_t(d1) << 8 | std::uint32_t(d2) << 16;

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -51,6 +52,14 @@ std::vector<std::uint32_t> FormFixture::takeSent() {
         out.push_back(midiBackend.sent[i].msg);
     sentMark = midiBackend.sent.size();
     return out;
+}
+
+void expectSettingsRecoveryBox(const ScriptedDialogs& dialogs) {
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].caption, "提示");
+    EXPECT_EQ(dialogs.boxes[0].text, "读取设置文件出错，软件需重新启动!");
+    EXPECT_EQ(dialogs.boxes[0].icon, BoxIcon::Information);
+    EXPECT_EQ(dialogs.boxes[0].timeoutMs, 5000);
 }
 
 std::vector<std::uint32_t> ScriptRun::midi() const {
