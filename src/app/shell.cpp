@@ -182,13 +182,8 @@ void ShellPart::clickTab(int i) {
 
 void ShellPart::showSettingsTab() {
     ShortcutsPart& sc = f_.shortcuts;
+    // F1's option shows the voice lists with its preset and hides the drum and file lists.
     sc.Option3[0].select();
-    for (int v = 0; v < 3; ++v) {
-        sc.YQSZ[v].visible = true;
-        sc.YQSZ[v].choose(sc.instrumentPresets[1][size_t(v) + 1]);
-    }
-    sc.YQSZ[3].visible = false;
-    sc.File2.visible = false;
     sc.File2.path = f_.ports.env.programFolder + "音效/";
     sc.File2.refresh();
 }
