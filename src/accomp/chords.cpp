@@ -1,10 +1,9 @@
 #include "accomp/chords.h"
 
-#include "app/main_form.h"
-
 namespace lumor {
 
-ChordPart::ChordPart(MainForm& form) : HXYS(form.ports.timers), f_(form) {}
+ChordPart::ChordPart(PartContext& context, VoicesPart& voices)
+    : HXYS(context.ports.timers), c_(context), voices_(voices) {}
 
 void ChordPart::registerControls(ControlRegistry& reg) {
     reg.addTimer("HXYS", HXYS);
@@ -16,7 +15,7 @@ void ChordPart::registerControls(ControlRegistry& reg) {
 
 void ChordPart::HX1K() {
     for (int n = 0; n < 64; ++n)
-        for (int ch = 3; ch <= 5; ++ch) f_.midi.NoteOff(ch, f_.s.KeyBase + n);
+        for (int ch = 3; ch <= 5; ++ch) c_.midi.NoteOff(ch, c_.s.KeyBase + n);
 }
 
 void ChordPart::BZHX() {}

@@ -2,15 +2,16 @@
 #pragma once
 
 #include "core/controls.h"
+#include "core/part_context.h"
 #include "core/timers.h"
+#include "core/voices.h"
 
 namespace lumor {
 
-class MainForm;
-
 class ChordPart {
   public:
-    explicit ChordPart(MainForm& form);
+    // The chord voices' instruments are the voice part's lists Combo1..Combo3.
+    ChordPart(PartContext& context, VoicesPart& voices);
     void registerControls(ControlRegistry& reg);
 
     // Releases the chord voices: KeyBase + 0..63 on channels 3, 4, 5.
@@ -34,7 +35,8 @@ class ChordPart {
     Timer HXYS;
 
   private:
-    MainForm& f_;
+    PartContext& c_;
+    VoicesPart& voices_;
 };
 
 }  // namespace lumor

@@ -1,10 +1,11 @@
 #include "accomp/rhythm.h"
 
-#include "app/main_form.h"
+#include "core/app_ports.h"
 
 namespace lumor {
 
-RhythmPart::RhythmPart(MainForm& form) : BZDS(form.ports.timers), f_(form) {
+RhythmPart::RhythmPart(PartContext& context, ChordPart& chords)
+    : BZDS(context.ports.timers), c_(context), chords_(chords) {
     for (const char* v : {"50", "60", "70", "80", "90", "100", "110", "120"}) VsbVol.add(v);
     const char* meters[3] = {"4/4", "3/4", "2/4"};
     std::vector<OptionButton*> group;
@@ -15,7 +16,7 @@ RhythmPart::RhythmPart(MainForm& form) : BZDS(form.ports.timers), f_(form) {
     for (auto* o : group) o->group = group;
     Option1[0].value = true;
     Check5.tooltip = "勾选后在自动演奏时可同时启动节奏！演奏中快捷方式为Shift键！";
-    Check5.onClick = [this] { f_.s.syncOn = Check5.value == 1; };
+    Check5.onClick = [this] { c_.s.syncOn = Check5.value == 1; };
 }
 
 void RhythmPart::registerControls(ControlRegistry& reg) {
@@ -37,13 +38,13 @@ void RhythmPart::registerControls(ControlRegistry& reg) {
 void RhythmPart::PlayDrumStep() {
     int failed = 0;
     for (int slot = 0; slot < 5; ++slot) {
-        const DrumSlot& d = f_.s.drumStepTable.at(f_.s.drumStep, slot);
+        const DrumSlot& d = c_.s.drumStepTable.at(c_.s.drumStep, slot);
         if (d.on != -1) continue;
-        const int rc = f_.midi.sendPacked(std::uint32_t(d.message), false);
+        const int rc = c_.midi.sendPacked(std::uint32_t(d.message), false);
         if (rc != 0) failed = rc;
     }
     // At most one box per step: the failure of the last failing send.
-    if (failed != 0) f_.midi.ReportMidiError(failed);
+    if (failed != 0) c_.midi.ReportMidiError(failed);
 }
 
 void RhythmPart::AdvanceAccompaniment() {}
@@ -57,7 +58,7 @@ void RhythmPart::prepareStepBoxes() {
 }
 
 void RhythmPart::BZXS() {
-    const bool threeFour = f_.s.lastDrumStep == 11;
+    const bool threeFour = c_.s.lastDrumStep == 11;
     for (auto* row : {&BZA, &BZB, &BZC}) {
         auto paint = [row](std::initializer_list<int> boxes, std::int32_t colour) {
             for (int i : boxes) (*row)[i].backColor = colour;
@@ -74,7 +75,7 @@ void RhythmPart::BZXS() {
 }
 
 void RhythmPart::prepareRhythmList() {
-    File1.path = f_.ports.env.programFolder + kRecordFolderName;
+    File1.path = c_.ports.env.programFolder + kRecordFolderName;
     File1.pattern = "*.bin";
     File1.refresh();
     if (!File1.items.empty()) File1.choose(0);

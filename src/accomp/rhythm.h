@@ -1,16 +1,17 @@
 // The drum step sequencer's panel and the accompaniment clock step.
 #pragma once
 
+#include "accomp/chords.h"
 #include "core/controls.h"
+#include "core/part_context.h"
 #include "core/timers.h"
 
 namespace lumor {
 
-class MainForm;
-
 class RhythmPart {
   public:
-    explicit RhythmPart(MainForm& form);
+    // The accompaniment step also steps the chord voices.
+    RhythmPart(PartContext& context, ChordPart& chords);
     void registerControls(ControlRegistry& reg);
 
     // Sounds row drumStep of the drum step table (slots 0..4 that are on).
@@ -38,7 +39,8 @@ class RhythmPart {
     TextBox Text2{"Text2"};
 
   private:
-    MainForm& f_;
+    PartContext& c_;
+    ChordPart& chords_;
 };
 
 }  // namespace lumor

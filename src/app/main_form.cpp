@@ -2,20 +2,29 @@
 
 #include <exception>
 
+#include "core/instruments.h"
+
 namespace lumor {
 
 MainForm::MainForm(Ports& p)
     : ports(p),
       midi(p, s.drumStepTable),
-      voices(*this),
-      live(*this),
-      performance(*this),
-      shortcuts(*this),
+      context{s,
+              midi,
+              p,
+              [this] { YXYZ(); },
+              [this](const std::string& t) { showInfo(t); },
+              [this](const std::string& t) { shell.FJWZ.caption = t; }},
+      voices(context),
       mouse(*this),
-      rhythm(*this),
-      chords(*this),
-      recorder(*this),
+      chords(context, voices),
+      rhythm(context, chords),
+      performance(context, rhythm),
+      recorder(context),
+      live(*this),
+      shortcuts(*this),
       shell(*this) {
+    performance.onTickLength = [this] { live.Timer1.setInterval(s.TickMs); };
     voices.registerControls(controls);
     live.registerControls(controls);
     performance.registerControls(controls);
@@ -84,9 +93,11 @@ void MainForm::QDCSH() {
     shell.XSWB.caption =
         "    当键盘演奏无声时请将输入法切换为英语(美国)输入方式，演奏当中可用空格键终止演奏！";
     mouse.prepareKeys();
-    voices.fillLists();
+    fillLists();
     performance.fillTempoList();
     voices.setStartupValues();
+    performance.SD.choose(6);
+    rhythm.VsbVol.choose(5);
     rhythm.prepareRhythmList();
     chordSetUp();
     scoreBackup.clear();
@@ -94,7 +105,32 @@ void MainForm::QDCSH() {
     fileDialogFolder = ports.env.programFolder + kRecordFolderName;
 }
 
+void MainForm::fillLists() {
+    voices.fillLists();
+    for (int k = 0; k < 3; ++k) addInstrumentNames(shortcuts.YQSZ[k]);
+    for (int k = 0; k < 3; ++k) addPercussionNames(rhythm.LblInst[k]);
+    addPercussionNames(shortcuts.YQSZ[3]);
+}
+
 void MainForm::chordSetUp() { chords.Command3.userClick(); }
+
+void MainForm::RestoreMainVoices() {
+    voices.restoreEditorDefaults();
+    performance.SD.choose(6);
+    rhythm.VsbVol.choose(5);
+    s.KeyBase = kKeyBaseC + voices.YD.position;
+    const int volume = numberInText(rhythm.VsbVol.text);
+    for (int k = 0; k < 3; ++k) {
+        const int note = kFirstPercussionNote + rhythm.LblInst[k].position;
+        for (int row = 0; row < 16; ++row) {
+            DrumSlot& slot = s.drumStepTable.at(row, k);
+            slot.note = std::int16_t(note);
+            slot.message = drumMessage(note, volume);
+        }
+    }
+    s.TickMs = tickMsForTempo(numberInText(performance.SD.text));
+    voices.resendPrograms();
+}
 
 void MainForm::unload() {
     if (unloaded_) return;
@@ -102,9 +138,7 @@ void MainForm::unload() {
     midi.CloseMidiOut();
     closeMedia();
     // The window's timers go with it.
-    for (Timer* t : {&live.Timer1, &shell.Timer2, &performance.Timer3, &rhythm.BZDS, &chords.HXYS,
-                     &recorder.Timer4})
-        t->stop();
+    controls.stopTimers();
     controls.setFocus(nullptr);
     ports.app.showGoodbye();
 }

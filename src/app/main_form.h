@@ -10,6 +10,7 @@
 #include "core/app_ports.h"
 #include "core/controls.h"
 #include "core/midi_out.h"
+#include "core/part_context.h"
 #include "core/shared_state.h"
 #include "core/voices.h"
 #include "perform/live_player.h"
@@ -49,21 +50,29 @@ class MainForm {
     void YXYZ();
     // Shows a text in the information label.
     void showInfo(const std::string& text) { shell.XSWB.caption = text; }
+    // Puts the main window's voices, key, tempo and drums back after the music editor has
+    // used the channels and the drum step table.
+    void RestoreMainVoices();
 
     Ports& ports;
     SharedState s;
     MidiOut midi;
+    // What the window's parts are built from.
+    PartContext context;
+    // Every control and timer of the window, by name.
     ControlRegistry controls;
     FormGeometry geometry;
 
+    // The parts, each built after those it uses. The live player, the shortcuts, mouse play
+    // and the shell are the window's hub and hold the whole form.
     VoicesPart voices;
-    LivePlayer live;
-    PerformancePart performance;
-    ShortcutsPart shortcuts;
     MousePlay mouse;
-    RhythmPart rhythm;
     ChordPart chords;
+    RhythmPart rhythm;
+    PerformancePart performance;
     RecorderPanel recorder;
+    LivePlayer live;
+    ShortcutsPart shortcuts;
     ShellPart shell;
 
     bool activatedOnce = false;
@@ -75,6 +84,8 @@ class MainForm {
     void runActivation();
     // The one-time initialisation at the first activation.
     void QDCSH();
+    // Fills every instrument, percussion and volume selector of the window.
+    void fillLists();
     // The chord accompaniment's random set-up (the same as its button "随机").
     void chordSetUp();
     // Stops the player and closes the media device ("stop NOWMUSIC", then both forms of

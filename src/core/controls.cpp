@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/timers.h"
+
 namespace lumor {
 
 void Control::describe(JsonObject& out) const {
@@ -43,6 +45,33 @@ void TextBox::describe(JsonObject& out) const {
     out.add("text", text);
     if (selLength > 0) out.add("selStart", selStart).add("selLength", selLength);
     Control::describe(out);
+}
+
+namespace {
+int codePoints(std::string_view s) {
+    int n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+}  // namespace
+
+void TextBox::append(std::string_view t) {
+    if (t.empty()) return;
+    const int before = length();
+    text += t;
+    counted_ = before + codePoints(t);
+    countedBytes_ = text.size();
+    ++version;
+    fire(onChange);
+}
+
+int TextBox::length() const {
+    // The count is kept for the text's size; a text of another size is counted afresh.
+    if (countedBytes_ != text.size()) {
+        counted_ = codePoints(text);
+        countedBytes_ = text.size();
+    }
+    return counted_;
 }
 
 void Picture::describe(JsonObject& out) const {
@@ -96,6 +125,10 @@ void FileList::refresh() {
 void ControlRegistry::add(Control& c) {
     byName_[c.name] = &c;
     order_.push_back(&c);
+}
+
+void ControlRegistry::stopTimers() {
+    for (auto& [name, timer] : timers_) timer->stop();
 }
 
 Control* ControlRegistry::find(const std::string& name) const {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumor {
@@ -162,6 +163,7 @@ struct ListBox : Control {
 struct TextBox : Control {
     explicit TextBox(std::string n, std::string t = {})
         : Control(Kind::TextBox, std::move(n)), text(std::move(t)) {}
+    // Read it freely; change it only through setText or append, which keep the counts below.
     std::string text;
     int selStart = 0;  // in characters
     int selLength = 0;
@@ -172,9 +174,27 @@ struct TextBox : Control {
     void setText(std::string t) {
         if (t == text) return;
         text = std::move(t);
+        rewrittenAt = ++version;
+        countedBytes_ = kUncounted;
         fire(onChange);
     }
+    // Adds to the end of the text and runs the change handler; costs only what it adds,
+    // however long the text has grown.
+    void append(std::string_view t);
+    // The text's length in characters (UTF-8 code points).
+    int length() const;
     void describe(JsonObject& out) const override;
+
+    // Counts every change; a front end that has shown version v and finds no rewrite after
+    // it needs only to show what was appended since.
+    std::uint64_t version = 0;
+    std::uint64_t rewrittenAt = 0;
+
+  private:
+    static constexpr std::size_t kUncounted = std::size_t(-1);
+    // The text's size when `counted_` was taken (a text changed in place has another size).
+    mutable std::size_t countedBytes_ = kUncounted;
+    mutable int counted_ = 0;
 };
 
 // A picture box or image; `image` names the picture it shows.
@@ -264,6 +284,8 @@ class ControlRegistry {
         auto it = timers_.find(name);
         return it == timers_.end() ? nullptr : it->second;
     }
+    // Stops every timer of the window (it is unloading).
+    void stopTimers();
 
     Control* focused() const { return focused_; }
     // Moves the focus: the holder's lost-focus handler runs, then the new one's got-focus.

@@ -1,6 +1,10 @@
 // The instrument and percussion name lists, exactly as every selector shows them.
 #include "core/instruments.h"
 
+#include <string>
+
+#include "core/controls.h"
+
 namespace lumor {
 
 const std::array<std::string_view, kInstrumentCount>& instrumentNames() {
@@ -47,6 +51,14 @@ const std::array<std::string_view, kPercussionCount>& percussionNames() {
         "木鱼-低音",   "木笛-闷音",   "木笛-开音",   "三角铃-闷音", "三角铃-开音",
     };
     return names;
+}
+
+void addInstrumentNames(ListBox& list) {
+    for (auto name : instrumentNames()) list.add(std::string(name));
+}
+
+void addPercussionNames(ListBox& list) {
+    for (auto name : percussionNames()) list.add(std::string(name));
 }
 
 }  // namespace lumor

@@ -7,11 +7,17 @@
 
 namespace lumor {
 
+struct ListBox;
+
 constexpr int kInstrumentCount = 129;
 constexpr int kPercussionCount = 47;
 constexpr int kFirstPercussionNote = 35;
 
 const std::array<std::string_view, kInstrumentCount>& instrumentNames();
 const std::array<std::string_view, kPercussionCount>& percussionNames();
+
+// Adds every instrument name, or every percussion name, to a selector, in list order.
+void addInstrumentNames(ListBox& list);
+void addPercussionNames(ListBox& list);
 
 }  // namespace lumor

@@ -1,5 +1,7 @@
 #include "core/midi_out.h"
 
+#include <algorithm>
+
 #include "core/app_ports.h"
 
 namespace lumor {
@@ -53,7 +55,9 @@ int MidiOut::SendShortMessage(int status, int data1, int data2) {
 
 void MidiOut::NoteOn(int channel, int note, int velocity) {
     SendShortMessage(0xB0 + channel, 10, channelPan[size_t(channel & 15)]);
-    SendShortMessage(0x90 + channel, note, velocity);
+    // A velocity has seven bits: a volume typed above 127 plays at full volume instead of
+    // wrapping to a quiet one.
+    SendShortMessage(0x90 + channel, note, std::clamp(velocity, 0, 127));
 }
 
 void MidiOut::NoteOff(int channel, int note) { SendShortMessage(0x80 + channel, note, 0); }

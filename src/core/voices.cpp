@@ -3,13 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/main_form.h"
 #include "core/instruments.h"
 
 namespace lumor {
 
 namespace {
-const char* const kVolumeItems[7] = {"25", "40", "55", "70", "85", "100", "120"};
 const char* const kVoiceLabels[3] = {"乐器一", "乐器二", "乐器三"};
 const char* const kVoiceTooltips[3] = {
     "主乐器最好使用本通道，演奏时本通道音乐声相将随音高的变化而变化！",
@@ -34,20 +32,21 @@ int numberInText(const std::string& text) {
 
 int tickMsForTempo(double tempo) { return int(std::nearbyint(7500.0 / tempo)); }
 
-VoicesPart::VoicesPart(MainForm& form) : f_(form) {
+VoicesPart::VoicesPart(PartContext& context) : c_(context) {
     for (int v = 0; v < 3; ++v) {
         ComSounds[v].tooltip = kVoiceTooltips[v];
         ComSounds[v].onClick = [this, v] { onInstrumentChosen(v); };
+        Zxlyl[v].editable = true;
         Zxlyl[v].onClick = [this, v] { onVolumeChosen(v, false); };
         Zxlyl[v].onChange = [this, v] { onVolumeChosen(v, true); };
         Check8[v].caption = "低";
         Check8[v].tooltip = "按下本按钮演奏时该乐器将以低八度的低音发声！";
-        Check8[v].onClick = [this, v] { f_.s.octaveDown[size_t(v)] = Check8[v].value ? 12 : 0; };
+        Check8[v].onClick = [this, v] { c_.s.octaveDown[size_t(v)] = Check8[v].value ? 12 : 0; };
         Check3[v].caption = "颤";
         Check3[v].tooltip = "按下本按钮在演奏时该乐器具有颤音效果！";
         Check3[v].onClick = [this, v] {
-            f_.midi.ControlChange(v, 1, Check3[v].value ? 120 : 0);
-            f_.YXYZ();
+            c_.midi.ControlChange(v, 1, Check3[v].value ? 120 : 0);
+            c_.YXYZ();
         };
         Label4[v + 1].caption = kVoiceLabels[v];
     }
@@ -55,8 +54,8 @@ VoicesPart::VoicesPart(MainForm& form) : f_(form) {
     Combo2.onClick = Combo2.onChange = [this] { onChordInstrument(4, Combo2); };
     Combo3.onClick = Combo3.onChange = [this] { onChordInstrument(5, Combo3); };
     HxYL.onClick = HxYL.onChange = [this] {
-        f_.s.voiceVelocity[3] = numberInText(HxYL.text);
-        f_.YXYZ();
+        c_.s.voiceVelocity[3] = numberInText(HxYL.text);
+        c_.YXYZ();
     };
     ComDevies.onClick = [this] { onDeviceChosen(); };
     YD.onClick = [this] { onKeyChosen(); };
@@ -82,53 +81,46 @@ void VoicesPart::registerControls(ControlRegistry& reg) {
 
 void VoicesPart::onInstrumentChosen(int v) {
     const int p = ComSounds[v].position;
-    auto& s = f_.s;
+    auto& s = c_.s;
     if (p < 1) {
-        f_.midi.NoteOff(v, s.KeyBase + s.SoundingNote - s.octaveDown[size_t(v)]);
+        c_.midi.NoteOff(v, s.KeyBase + s.SoundingNote - s.octaveDown[size_t(v)]);
     } else {
         s.voiceInstrument[size_t(v)] = p;
-        f_.midi.ProgramChange(v, 0, p - 1);
+        c_.midi.ProgramChange(v, 0, p - 1);
     }
-    f_.YXYZ();
+    c_.YXYZ();
 }
 
 void VoicesPart::onVolumeChosen(int v, bool typed) {
-    f_.s.voiceVelocity[size_t(v)] = numberInText(Zxlyl[v].text);
-    if (!typed) f_.YXYZ();
+    c_.s.voiceVelocity[size_t(v)] = numberInText(Zxlyl[v].text);
+    if (!typed) c_.YXYZ();
 }
 
 void VoicesPart::onChordInstrument(int channel, ListBox& list) {
     // A typed text that names no entry has no program to send.
     if (list.position < 0) return;
-    f_.midi.ProgramChange(channel, 0, list.position - 1);
+    c_.midi.ProgramChange(channel, 0, list.position - 1);
 }
 
 void VoicesPart::onDeviceChosen() {
     const int p = ComDevies.position;
     const int id = (p >= 0 && p < ComDevies.count()) ? ComDevies.itemData[size_t(p)] : -1;
-    f_.midi.OpenMidiOut(id);
+    c_.midi.OpenMidiOut(id);
     // Before the start-up values no voice has an instrument yet: there is no program to send.
     for (int v = 0; v < 3; ++v)
-        if (f_.s.voiceInstrument[size_t(v)] >= 1)
-            f_.midi.ProgramChange(v, 0, f_.s.voiceInstrument[size_t(v)] - 1);
-    f_.YXYZ();
+        if (c_.s.voiceInstrument[size_t(v)] >= 1)
+            c_.midi.ProgramChange(v, 0, c_.s.voiceInstrument[size_t(v)] - 1);
+    c_.YXYZ();
 }
 
 void VoicesPart::onKeyChosen() {
-    if (YD.position >= 0) f_.s.KeyBase = kKeyBaseC + YD.position;
-    f_.YXYZ();
+    if (YD.position >= 0) c_.s.KeyBase = kKeyBaseC + YD.position;
+    c_.YXYZ();
 }
 
 void VoicesPart::fillLists() {
-    std::vector<ListBox*> instrumentLists = {&Combo1,       &Combo2,       &Combo3,
-                                             &ComSounds[0], &ComSounds[1], &ComSounds[2]};
-    for (int k = 0; k < 3; ++k) instrumentLists.push_back(&f_.shortcuts.YQSZ[k]);
-    for (auto name : instrumentNames())
-        for (ListBox* l : instrumentLists) l->add(std::string(name));
-    std::vector<ListBox*> drumLists = {&f_.rhythm.LblInst[0], &f_.rhythm.LblInst[1],
-                                       &f_.rhythm.LblInst[2], &f_.shortcuts.YQSZ[3]};
-    for (auto name : percussionNames())
-        for (ListBox* l : drumLists) l->add(std::string(name));
+    for (ListBox* l : {&Combo1, &Combo2, &Combo3, &ComSounds[0], &ComSounds[1], &ComSounds[2]})
+        addInstrumentNames(*l);
     for (ListBox* l : {&Zxlyl[0], &Zxlyl[1], &Zxlyl[2], &HxYL}) {
         if (l->count() == 0)
             for (auto item : kVolumeItems) l->add(item);
@@ -136,7 +128,7 @@ void VoicesPart::fillLists() {
 }
 
 void VoicesPart::setStartupValues() {
-    auto& s = f_.s;
+    auto& s = c_.s;
     // 1. Melody instruments and the chord volume.
     ComSounds[0].choose(50);
     ComSounds[1].choose(10);
@@ -153,9 +145,8 @@ void VoicesPart::setStartupValues() {
     Zxlyl[0].choose(3);
     Zxlyl[1].choose(4);
     Zxlyl[2].choose(2);
-    // 4. Key C and tempo 70.
+    // 4. Key C (the tempo list is the performance part's).
     YD.choose(0);
-    f_.performance.SD.choose(6);
     s.KeyBase = kKeyBaseC + YD.position;
     // 5. The velocities actually played, whatever the lists show.
     s.voiceVelocity[0] = 100;
@@ -163,16 +154,14 @@ void VoicesPart::setStartupValues() {
     s.voiceVelocity[2] = 70;
     s.voiceVelocity[3] = 70;
     // 6. Program changes on channels 0..5.
-    for (int v = 0; v < 3; ++v) f_.midi.ProgramChange(v, 0, ComSounds[v].position - 1);
-    f_.midi.ProgramChange(3, 0, Combo1.position - 1);
-    f_.midi.ProgramChange(4, 0, Combo2.position - 1);
-    f_.midi.ProgramChange(5, 0, Combo3.position - 1);
-    // 7. Rhythm volume 100.
-    f_.rhythm.VsbVol.choose(5);
+    for (int v = 0; v < 3; ++v) c_.midi.ProgramChange(v, 0, ComSounds[v].position - 1);
+    c_.midi.ProgramChange(3, 0, Combo1.position - 1);
+    c_.midi.ProgramChange(4, 0, Combo2.position - 1);
+    c_.midi.ProgramChange(5, 0, Combo3.position - 1);
 }
 
-void VoicesPart::RestoreMainVoices() {
-    auto& s = f_.s;
+void VoicesPart::restoreEditorDefaults() {
+    auto& s = c_.s;
     ComSounds[0].choose(52);
     ComSounds[1].choose(15);
     ComSounds[2].choose(79);
@@ -185,22 +174,12 @@ void VoicesPart::RestoreMainVoices() {
     Zxlyl[1].choose(3);
     Zxlyl[2].choose(2);
     YD.choose(0);
-    f_.performance.SD.choose(6);
-    f_.rhythm.VsbVol.choose(5);
-    s.KeyBase = kKeyBaseC + YD.position;
-    const int volume = numberInText(f_.rhythm.VsbVol.text);
-    for (int k = 0; k < 3; ++k) {
-        const int note = kFirstPercussionNote + f_.rhythm.LblInst[k].position;
-        for (int row = 0; row < 16; ++row) {
-            DrumSlot& slot = s.drumStepTable.at(row, k);
-            slot.note = std::int16_t(note);
-            slot.message = drumMessage(note, volume);
-        }
-    }
-    s.TickMs = tickMsForTempo(numberInText(f_.performance.SD.text));
-    for (int v = 0; v < 3; ++v) f_.midi.ProgramChange(v, 0, ComSounds[v].position - 1);
-    f_.midi.ProgramChange(3, 0, Combo1.position - 1);
-    f_.midi.ProgramChange(4, 0, Combo2.position - 1);
+}
+
+void VoicesPart::resendPrograms() {
+    for (int v = 0; v < 3; ++v) c_.midi.ProgramChange(v, 0, ComSounds[v].position - 1);
+    c_.midi.ProgramChange(3, 0, Combo1.position - 1);
+    c_.midi.ProgramChange(4, 0, Combo2.position - 1);
 }
 
 }  // namespace lumor

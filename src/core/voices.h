@@ -3,22 +3,25 @@
 #pragma once
 
 #include "core/controls.h"
+#include "core/part_context.h"
 
 namespace lumor {
 
-class MainForm;
-
 class VoicesPart {
   public:
-    explicit VoicesPart(MainForm& form);
+    explicit VoicesPart(PartContext& context);
     void registerControls(ControlRegistry& reg);
 
-    // Fills every instrument and percussion selector of the main window.
+    // Fills the voices' instrument and volume selectors.
     void fillLists();
-    // The start-up values, in their order.
+    // The voices' start-up values, in their order: instruments, volumes as shown, key C,
+    // the velocities actually played, then the program changes of channels 0..5.
     void setStartupValues();
-    // Puts the main window's voices back after the music editor used the channels.
-    void RestoreMainVoices();
+    // The voices' part of putting the main window back after the music editor: the
+    // editor's default instruments and volumes, and key C.
+    void restoreEditorDefaults();
+    // Sends the programs of melody voices 0..2 and chord voices 1 and 2 (channels 3, 4).
+    void resendPrograms();
 
     ControlArray<ListBox> ComSounds{"ComSounds", 3};
     ControlArray<ListBox> Zxlyl{"Zxlyl", 3};
@@ -37,8 +40,11 @@ class VoicesPart {
     void onChordInstrument(int channel, ListBox& list);
     void onDeviceChosen();
     void onKeyChosen();
-    MainForm& f_;
+    PartContext& c_;
 };
+
+// The volume texts of the voice and chord volume lists.
+inline constexpr const char* kVolumeItems[7] = {"25", "40", "55", "70", "85", "100", "120"};
 
 // The number in a list's or box's text, rounded half to even; 0 when it is not a number.
 int numberInText(const std::string& text);

@@ -31,7 +31,8 @@ int effectSlot(int vkCode) {
 }
 }  // namespace
 
-LivePlayer::LivePlayer(MainForm& form) : Timer1(form.ports.timers, 107), writer(form), f_(form) {
+LivePlayer::LivePlayer(MainForm& form)
+    : Timer1(form.ports.timers, 107), writer(form.performance.Text3), f_(form) {
     SFYXYZ.tooltip = "当键盘演奏无声时用此键恢复键盘演奏功能！";
     SFYXYZ.onKeyDown = [this](int vkCode, int shift) { keyDown(vkCode, shift); };
     SFYXYZ.onKeyUp = [this](int vkCode, int shift) { keyUp(vkCode, shift); };

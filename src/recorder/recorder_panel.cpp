@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "app/main_form.h"
+#include "core/app_ports.h"
 
 namespace lumor {
 
@@ -11,7 +11,8 @@ namespace {
 void stopMediaAndSaveTake() {}
 }  // namespace
 
-RecorderPanel::RecorderPanel(MainForm& form) : Timer4(form.ports.timers, 100), f_(form) {
+RecorderPanel::RecorderPanel(PartContext& context)
+    : Timer4(context.ports.timers, 100), c_(context) {
     const char* captions[3] = {"录音", "播放", "停止"};
     for (int i = 0; i < 3; ++i) {
         Labcmd[i].caption = captions[i];
@@ -54,7 +55,7 @@ void RecorderPanel::activate() {
     Luyinji.height = kPlayListHiddenHeight;
     Labcmd.forEach([](Label& l) { l.foreColor = kRed; });
     // The play list: the folder's .wav and .mp3 files, walked from the last to the first.
-    File3.path = f_.ports.env.programFolder + kRecordFolderName;
+    File3.path = c_.ports.env.programFolder + kRecordFolderName;
     File3.refresh();
     List1.clear();
     for (auto it = File3.items.rbegin(); it != File3.items.rend(); ++it) {

@@ -2,18 +2,17 @@
 #pragma once
 
 #include "core/controls.h"
+#include "core/part_context.h"
 #include "core/timers.h"
 
 namespace lumor {
-
-class MainForm;
 
 // The panel's height with the play list hidden and shown, in pixels.
 inline constexpr int kPlayListHiddenHeight = 78, kPlayListShownHeight = 217;
 
 class RecorderPanel {
   public:
-    explicit RecorderPanel(MainForm& form);
+    explicit RecorderPanel(PartContext& context);
     void registerControls(ControlRegistry& reg);
 
     // What the stop label does (also run by the Space key).
@@ -41,7 +40,7 @@ class RecorderPanel {
     int PanelState = 0;
 
   private:
-    MainForm& f_;
+    PartContext& c_;
 };
 
 }  // namespace lumor

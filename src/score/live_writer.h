@@ -4,13 +4,13 @@
 
 #include <string>
 
-namespace lumor {
+#include "core/controls.h"
 
-class MainForm;
+namespace lumor {
 
 class LiveWriter {
   public:
-    explicit LiveWriter(MainForm& form) : f_(form) {}
+    explicit LiveWriter(TextBox& scoreBox) : box_(scoreBox) {}
 
     // A note key: the bare code into an empty box, else the current count and the code.
     void writeNote(const std::string& code);
@@ -31,9 +31,10 @@ class LiveWriter {
     int currentCount = 0;  // the count written before the next event
 
   private:
-    // Appends at the end of the box, with the caret moved there first and left there.
+    // Appends at the end of the box, with the caret moved there first and left there. The
+    // box keeps its length as it grows, so a long take costs no more per note than a short one.
     void append(const std::string& text);
-    MainForm& f_;
+    TextBox& box_;
 };
 
 }  // namespace lumor

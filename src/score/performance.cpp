@@ -1,6 +1,6 @@
 #include "score/performance.h"
 
-#include "app/main_form.h"
+#include "core/voices.h"
 
 namespace lumor {
 
@@ -10,7 +10,8 @@ constexpr int kFastestTempo = 140;
 constexpr int kTickMsTimesTempo = 7500;  // a tick is an eighth of a beat: 60000 / 8
 }  // namespace
 
-PerformancePart::PerformancePart(MainForm& form) : Timer3(form.ports.timers), f_(form) {
+PerformancePart::PerformancePart(PartContext& context, RhythmPart& rhythm)
+    : Timer3(context.ports.timers), c_(context), rhythm_(rhythm) {
     Text3.multiline = true;
     SD.text = "70";
     SD.tooltip = "选取或直接输入需要的演奏速度（请输入40-140之间的整数）！";
@@ -34,22 +35,22 @@ void PerformancePart::fillTempoList() {
 bool PerformancePart::tickLengthFromSelector() {
     const int tempo = numberInText(SD.text);
     if (tempo < kSlowestTempo || tempo > kFastestTempo) return false;
-    f_.s.TickMs = tickMsForTempo(tempo);
+    c_.s.TickMs = tickMsForTempo(tempo);
     return true;
 }
 
 void PerformancePart::SDClick() {
     tickLengthFromSelector();
-    f_.rhythm.BZDS.setInterval(f_.s.TickMs);
-    f_.live.Timer1.setInterval(f_.s.TickMs);
-    f_.YXYZ();
+    rhythm_.BZDS.setInterval(c_.s.TickMs);
+    if (onTickLength) onTickLength();
+    c_.YXYZ();
 }
 
 void PerformancePart::SDLostFocus() {
     if (tickLengthFromSelector())
         SDClick();
     else
-        SD.text = std::to_string(kTickMsTimesTempo / f_.s.TickMs);
+        SD.text = std::to_string(kTickMsTimesTempo / c_.s.TickMs);
 }
 
 }  // namespace lumor

@@ -1,16 +1,18 @@
 // The score box, the automatic performance toggle and timer, and the tempo selector.
 #pragma once
 
+#include <functional>
+
+#include "accomp/rhythm.h"
 #include "core/controls.h"
+#include "core/part_context.h"
 #include "core/timers.h"
 
 namespace lumor {
 
-class MainForm;
-
 class PerformancePart {
   public:
-    explicit PerformancePart(MainForm& form);
+    PerformancePart(PartContext& context, RhythmPart& rhythm);
     void registerControls(ControlRegistry& reg);
 
     // Fills the tempo list (40, 45 … 130).
@@ -24,13 +26,16 @@ class PerformancePart {
     CheckBox Check10{"Check10", "试听"};  // audition toggle
     Timer Timer3;
     ListBox SD{"SD", true};  // tempo
+    // Runs when a tempo is taken: the window gives the new tick length to its live clock.
+    std::function<void()> onTickLength;
 
   private:
     // SD: a tempo chosen. The tick length goes to the clocks that follow the tempo.
     void SDClick();
     // SD: leaving the selector. A typed tempo outside 40..140 gives way to the one in force.
     void SDLostFocus();
-    MainForm& f_;
+    PartContext& c_;
+    RhythmPart& rhythm_;
 };
 
 }  // namespace lumor

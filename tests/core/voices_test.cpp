@@ -132,7 +132,7 @@ TEST(Voices, RestoreMainVoicesPutsTheEditorDefaultsBack) {
     f.form.voices.Combo3.choose(20);
     f.form.voices.YD.choose(5);
     f.takeSent();
-    f.form.voices.RestoreMainVoices();
+    f.form.RestoreMainVoices();
     const auto programs = programsIn(f.takeSent());
     ASSERT_GE(programs.size(), 5u);
     EXPECT_EQ(std::vector<std::uint32_t>(programs.end() - 5, programs.end()),
