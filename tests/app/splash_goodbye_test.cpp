@@ -9,7 +9,7 @@
 #include "app/splash_form.h"
 #include "app/splash_picture.h"
 #include "platform/single_instance.h"
-#include "support/form_fixture.h"
+#include "support/test_ports.h"
 
 namespace lumor::test {
 namespace {

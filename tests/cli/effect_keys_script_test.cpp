@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/form_fixture.h"
+#include "support/script_run.h"
 
 namespace lumor::test {
 namespace {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "support/form_fixture.h"
+#include "support/midi_matchers.h"
+#include "support/script_run.h"
+#include "support/temp_folder.h"
 
 namespace lumor::test {
 namespace {

@@ -2,7 +2,9 @@
 
 #include <fstream>
 
-#include "support/form_fixture.h"
+#include "support/midi_matchers.h"
+#include "support/script_run.h"
+#include "support/temp_folder.h"
 
 namespace lumor::test {
 namespace {

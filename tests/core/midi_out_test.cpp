@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/form_fixture.h"
+#include "support/midi_matchers.h"
+#include "support/test_ports.h"
 
 namespace lumor::test {
 namespace {

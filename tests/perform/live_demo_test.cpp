@@ -3,7 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/form_fixture.h"
+#include "support/midi_matchers.h"
+#include "support/script_run.h"
 
 namespace lumor::test {
 namespace {

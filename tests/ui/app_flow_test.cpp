@@ -20,7 +20,7 @@
 
 #include "app/goodbye_form.h"
 #include "app/splash_form.h"
-#include "support/form_fixture.h"
+#include "support/test_ports.h"
 #include "support/qt_app.h"
 #include "ui/goodbye_window.h"
 #include "ui/qt_app.h"
