@@ -1,33 +1,46 @@
-// Lumor: the GUI by default; `lumor script …` runs a headless session and `lumor demo`
-// renders the bundled demo to a WAV file.
-#include <cstring>
+// Lumor: the window by default; `lumor script …` runs a session without a window and
+// `lumor demo` renders the bundled demo to a WAV file.
 #include <iostream>
+#include <string>
 
+#include "cli/command_line.h"
 #include "cli/demo.h"
 #include "cli/script.h"
-#ifndef LUMOR_NO_GUI
 #include "ui/gui_main.h"
-#endif
+
+namespace {
+
+int scriptCommand(int argc, char** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (lumor::isHelpOption(argv[i])) {
+            std::cout << lumor::scriptUsage();
+            return 0;
+        }
+    lumor::ScriptOptions options;
+    std::string error;
+    if (!lumor::parseScriptArgs(argc, argv, options, error)) {
+        std::cerr << "lumor script: " << error << "\n" << lumor::scriptUsage();
+        return 2;
+    }
+    return lumor::runScript(options, std::cin, std::cout, std::cerr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "script") == 0) {
-        lumor::ScriptOptions options;
-        std::string error;
-        if (!lumor::parseScriptArgs(argc - 2, argv + 2, options, error)) {
-            std::cerr
-                << "lumor script: " << error << "\n"
-                << "usage: lumor script [--home DIR] [--seed N] [--soundfont FILE] [--wav FILE] "
-                   "[--midi FILE] [SCRIPT|-]\n";
-            return 2;
+    const std::string first = argc >= 2 ? argv[1] : "";
+    if (first == "script") return scriptCommand(argc - 2, argv + 2);
+    if (first == "demo") return lumor::runDemo(argc - 2, argv + 2, std::cout, std::cerr);
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (lumor::isHelpOption(a)) {
+            std::cout << lumor::programUsage(lumor::defaultProgramFolder());
+            return 0;
         }
-        return lumor::runScript(options, std::cin, std::cout, std::cerr);
+        if (a == "--version") {
+            std::cout << "lumor " << lumor::programVersion() << "\n";
+            return 0;
+        }
     }
-    if (argc >= 2 && std::strcmp(argv[1], "demo") == 0)
-        return lumor::runDemo(argc - 2, argv + 2, std::cout, std::cerr);
-#ifndef LUMOR_NO_GUI
     return lumor::runGui(argc, argv);
-#else
-    std::cerr << "this build of lumor has no window\n";
-    return 1;
-#endif
 }

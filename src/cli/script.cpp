@@ -1,7 +1,11 @@
 #include "cli/script.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
-#include <iostream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -9,6 +13,7 @@
 #include "app/goodbye_form.h"
 #include "app/main_form.h"
 #include "app/startup.h"
+#include "cli/command_line.h"
 #include "platform/app_settings.h"
 #include "platform/offline_render.h"
 #include "platform/program_folder.h"
@@ -21,6 +26,8 @@
 namespace lumor {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Effects asked for during the session, with their times, for rendering.
 class TimedEffects : public EffectsPlayer {
@@ -59,10 +66,12 @@ struct ParsedLine {
     std::string verb;
     std::vector<std::string> args;
     std::string rest;  // everything after the verb and the first argument
+    std::string line;
 };
 
 ParsedLine splitLine(const std::string& line) {
     ParsedLine p;
+    p.line = line;
     std::istringstream ss(line);
     ss >> p.verb;
     std::string a;
@@ -87,25 +96,310 @@ bool parseInt(const std::string& s, long long& v) {
     return true;
 }
 
+// Why a file cannot be read as a script; empty when it can.
+std::string unreadableScript(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return "is a folder";
+    std::ifstream probe(path);
+    if (!probe) return fs::exists(path, ec) ? "cannot be read" : "does not exist";
+    return {};
+}
+
+// Why an output file cannot be written; empty when it can. Nothing is created.
+std::string unwritableOutput(const std::string& path) {
+    std::error_code ec;
+    const fs::path p = fs::absolute(path, ec);
+    if (fs::is_directory(p, ec)) return "is a folder";
+    const fs::path dir = p.parent_path();
+    if (!fs::is_directory(dir, ec)) return "has no folder " + dir.string();
+    if (::access(dir.c_str(), W_OK) != 0) return "is in a folder that cannot be written";
+    if (fs::exists(p, ec) && ::access(p.c_str(), W_OK) != 0) return "cannot be overwritten";
+    return {};
+}
+
+// One running session: the ports on their headless stand-ins, the forms, and the event verbs.
+class Session {
+  public:
+    Session(const ScriptOptions& options, std::ostream& out)
+        : options_(options), log_(clock_, out), ports_{clock_,  timers_, midi_, dialogs_, effects_,
+                                                       random_, app_,    &log_, {}} {
+        app_.ports = &ports_;
+        app_.log = &log_;
+    }
+
+    // Runs the session on the script; the exit status.
+    int run(const std::string& programFolder, std::istream& in, std::ostream& err);
+
+    // What a verb says when the line cannot be run; nothing when it ran.
+    using Outcome = std::optional<std::string>;
+    Outcome down(const ParsedLine& p);
+    Outcome wait(const ParsedLine& p);
+    Outcome click(const ParsedLine& p);
+    Outcome pointer(const ParsedLine& p);
+    Outcome choose(const ParsedLine& p);
+    Outcome type(const ParsedLine& p);
+    Outcome focus(const ParsedLine& p);
+    Outcome answer(const ParsedLine& p);
+    Outcome show(const ParsedLine& p);
+
+  private:
+    // The control NAME of the main window, or "FORM.NAME" of another open window.
+    Control* findControl(const std::string& name) const;
+    Outcome controlArg(const ParsedLine& p, Control*& c) const;
+    // The registry of the window a name belongs to, and the name within it.
+    const ControlRegistry* registryOf(const std::string& name, std::string& local) const;
+    // Writes the requested output files; false (with a line on err) when one failed.
+    bool writeOutputs(const SoundFontChoice& font, std::ostream& err);
+
+    const ScriptOptions& options_;
+    VirtualClock clock_;
+    JsonLinesLog log_;
+    TimerQueue timers_{clock_};
+    RecordingMidiBackend midi_{clock_};
+    ScriptedDialogs dialogs_;
+    TimedEffects effects_{clock_};
+    SeededRandom random_{options_.seed};
+    ScriptApp app_;
+    Ports ports_;
+    std::unique_ptr<MainForm> form_;
+};
+
+using Verb = Session::Outcome (Session::*)(const ParsedLine&);
+
+// Every event a script may hold, by its verb.
+const std::map<std::string, Verb>& verbs() {
+    static const std::map<std::string, Verb> table = {
+        {"down", &Session::down},     {"up", &Session::down},      {"wait", &Session::wait},
+        {"click", &Session::click},   {"drag", &Session::pointer}, {"move", &Session::pointer},
+        {"choose", &Session::choose}, {"type", &Session::type},    {"focus", &Session::focus},
+        {"answer", &Session::answer}, {"show", &Session::show},
+    };
+    return table;
+}
+
+const ControlRegistry* Session::registryOf(const std::string& name, std::string& local) const {
+    const size_t dot = name.find('.');
+    if (dot == std::string::npos) {
+        local = name;
+        return &form_->controls;
+    }
+    // Names of another window start with its form's name; none is open in a session yet.
+    return nullptr;
+}
+
+Control* Session::findControl(const std::string& name) const {
+    std::string local;
+    const ControlRegistry* reg = registryOf(name, local);
+    return reg ? reg->find(local) : nullptr;
+}
+
+Session::Outcome Session::controlArg(const ParsedLine& p, Control*& c) const {
+    if (p.args.empty()) return "expected a control's name";
+    c = findControl(p.args[0]);
+    if (!c) return "unknown control " + p.args[0];
+    return std::nullopt;
+}
+
+Session::Outcome Session::down(const ParsedLine& p) {
+    long long n = 0;
+    if (p.args.empty() || !parseInt(p.args[0], n) || n < 0 || n > 255)
+        return "expected a virtual-key code 0..255";
+    int shift = 0;
+    for (size_t i = 1; i < p.args.size(); ++i) {
+        if (p.args[i] == "shift")
+            shift |= kShift;
+        else if (p.args[i] == "ctrl")
+            shift |= kCtrl;
+        else if (p.args[i] == "alt")
+            shift |= kAlt;
+        else
+            return "unknown modifier " + p.args[i];
+    }
+    Control* f = form_->controls.focused();
+    if (!f) return std::nullopt;
+    const auto& handler = p.verb == "down" ? f->onKeyDown : f->onKeyUp;
+    if (handler) handler(int(n), shift);
+    return std::nullopt;
+}
+
+Session::Outcome Session::wait(const ParsedLine& p) {
+    long long n = 0;
+    if (p.args.size() != 1 || !parseInt(p.args[0], n) || n < 0) return "expected wait MS";
+    advanceVirtualTime(clock_, timers_, clock_.now() + n * 1000);
+    return std::nullopt;
+}
+
+Session::Outcome Session::click(const ParsedLine& p) {
+    if (p.args.size() == 1 && p.args[0] == "Form1") {
+        form_->clickFreeArea();
+        return std::nullopt;
+    }
+    if (p.args.size() == 1 && p.args[0] == "Form3") {
+        if (!app_.goodbye) return "the goodbye window is not shown";
+        app_.goodbye->click();
+        return std::nullopt;
+    }
+    Control* c = nullptr;
+    if (auto bad = controlArg(p, c)) return bad;
+    c->userClick();
+    return std::nullopt;
+}
+
+Session::Outcome Session::pointer(const ParsedLine& p) {
+    Control* c = nullptr;
+    if (auto bad = controlArg(p, c)) return bad;
+    // A disabled or hidden control takes no mouse events.
+    if (!c->enabled || !c->visible) return std::nullopt;
+    const auto& handler = p.verb == "drag" ? c->onDragOver : c->onMouseMove;
+    if (handler) handler();
+    return std::nullopt;
+}
+
+Session::Outcome Session::choose(const ParsedLine& p) {
+    Control* c = nullptr;
+    if (auto bad = controlArg(p, c)) return bad;
+    long long n = 0;
+    if (p.args.size() != 2 || !parseInt(p.args[1], n)) return "expected choose NAME POSITION";
+    const auto outside = [&] { return "position " + p.args[1] + " outside the list " + c->name; };
+    if (auto* l = dynamic_cast<ListBox*>(c)) {
+        if (n < 0 || n >= l->count()) return outside();
+        l->choose(int(n));
+    } else if (auto* fl = dynamic_cast<FileList*>(c)) {
+        if (n < 0 || n >= int(fl->items.size())) return outside();
+        fl->choose(int(n));
+    } else {
+        return c->name + " is not a list";
+    }
+    return std::nullopt;
+}
+
+Session::Outcome Session::type(const ParsedLine& p) {
+    Control* c = nullptr;
+    if (auto bad = controlArg(p, c)) return bad;
+    if (auto* l = dynamic_cast<ListBox*>(c); l && l->editable)
+        l->type(p.rest);
+    else if (auto* t = dynamic_cast<TextBox*>(c))
+        t->setText(p.rest);
+    else
+        return c->name + " does not take typing";
+    return std::nullopt;
+}
+
+Session::Outcome Session::focus(const ParsedLine& p) {
+    Control* c = nullptr;
+    if (auto bad = controlArg(p, c)) return bad;
+    form_->controls.setFocus(c);
+    return std::nullopt;
+}
+
+Session::Outcome Session::answer(const ParsedLine& p) {
+    if (p.args.empty()) return "expected answer PATH, TEXT or cancel";
+    std::string a = p.line.substr(p.line.find("answer") + 6);
+    a = a.substr(a.find_first_not_of(" \t"));
+    if (a == "cancel")
+        dialogs_.queueAnswer(std::nullopt);
+    else
+        dialogs_.queueAnswer(a);
+    return std::nullopt;
+}
+
+Session::Outcome Session::show(const ParsedLine& p) {
+    if (p.args.size() != 1) return "expected show NAME";
+    JsonObject o;
+    o.add("show", p.args[0]);
+    std::string local;
+    const ControlRegistry* reg = registryOf(p.args[0], local);
+    if (p.args[0] == "Form1") {
+        o.add("width", form_->geometry.width)
+            .add("height", form_->geometry.height)
+            .add("compact", form_->shell.compactMode);
+    } else if (Timer* t = reg ? reg->findTimer(local) : nullptr) {
+        o.add("interval", t->interval()).add("enabled", t->enabled());
+    } else if (Control* c = reg ? reg->find(local) : nullptr) {
+        c->describe(o);
+    } else {
+        return "unknown control " + p.args[0];
+    }
+    log_.raw(o.body());
+    return std::nullopt;
+}
+
+bool Session::writeOutputs(const SoundFontChoice& font, std::ostream& err) {
+    bool ok = true;
+    std::string error;
+    if (!options_.midiPath.empty() &&
+        !writeStandardMidiFile(midi_.sent, options_.midiPath, error)) {
+        err << "lumor script: " << error << "\n";
+        ok = false;
+    }
+    if (!options_.wavPath.empty()) {
+        RenderOptions ro;
+        ro.soundFont = font.path;
+        // The reason names the file: the SoundFont that cannot be used, or the output.
+        if (!renderToWav(midi_.sent, effects_.events, ro, options_.wavPath, error)) {
+            err << "lumor script: " << error << "\n";
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+int Session::run(const std::string& programFolder, std::istream& in, std::ostream& err) {
+    ports_.env.programFolder = programFolder;
+    prepareProgramFiles(programFolder);
+    const AppSettings settings = loadAppSettings(programFolder);
+    ports_.env.demoUrl = settings.demoUrl;
+    ports_.env.soundFontUrl = settings.soundFontUrl;
+    const SoundFontChoice font = chooseSoundFont(options_.soundFont, settings.soundFont);
+    // A render needs a SoundFont: without one the session is not run at all.
+    if (!options_.wavPath.empty() && font.path.empty()) {
+        err << "lumor script: " << font.problem << "\n";
+        return 1;
+    }
+
+    form_ = std::make_unique<MainForm>(ports_);
+    if (!font.problem.empty())
+        ports_.messageBox(kProgramCaption, font.problem, BoxIcon::Warning, 0);
+    form_->load();
+    if (!app_.exitStatus) form_->activate();
+
+    std::string line;
+    int lineNo = 0;
+    while (!app_.exitStatus && std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        const ParsedLine p = splitLine(line);
+        const auto verb = verbs().find(p.verb);
+        const Outcome bad =
+            verb == verbs().end() ? Outcome("unknown event " + p.verb) : (this->*verb->second)(p);
+        if (bad) {
+            err << "line " << lineNo << ": " << *bad << "\n";
+            return 2;
+        }
+    }
+    // Once the goodbye window is up, the program ends by its timer.
+    while (!app_.exitStatus && app_.goodbye) {
+        const TimeUs next = timers_.nextDeadline();
+        if (next < 0) break;
+        advanceVirtualTime(clock_, timers_, next);
+    }
+    if (!writeOutputs(font, err)) return 1;
+    return app_.exitStatus.value_or(0);
+}
+
 }  // namespace
 
 bool parseScriptArgs(int argc, char** argv, ScriptOptions& o, std::string& error) {
     for (int i = 0; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& dst) {
-            if (i + 1 >= argc) {
-                error = a + " needs a value";
-                return false;
-            }
-            dst = argv[++i];
-            return true;
-        };
+        const std::string a = argv[i];
         std::string v;
         if (a == "--home") {
-            if (!value(v)) return false;
+            if (!takeOptionValue(argc, argv, i, v, error)) return false;
             o.home = v;
         } else if (a == "--seed") {
-            if (!value(v)) return false;
+            if (!takeOptionValue(argc, argv, i, v, error)) return false;
             long long n;
             if (!parseInt(v, n) || n < 0 || n > 4294967295LL) {
                 error = "--seed needs a non-negative integer";
@@ -113,12 +407,12 @@ bool parseScriptArgs(int argc, char** argv, ScriptOptions& o, std::string& error
             }
             o.seed = unsigned(n);
         } else if (a == "--soundfont") {
-            if (!value(o.soundFont)) return false;
+            if (!takeOptionValue(argc, argv, i, o.soundFont, error)) return false;
         } else if (a == "--wav") {
-            if (!value(o.wavPath)) return false;
+            if (!takeOptionValue(argc, argv, i, o.wavPath, error)) return false;
         } else if (a == "--midi") {
-            if (!value(o.midiPath)) return false;
-        } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+            if (!takeOptionValue(argc, argv, i, o.midiPath, error)) return false;
+        } else if (a.size() > 1 && a[0] == '-') {
             error = "unknown option " + a;
             return false;
         } else if (o.scriptPath.empty()) {
@@ -136,183 +430,31 @@ int runScript(const ScriptOptions& options, std::istream& stdinStream, std::ostr
     std::ifstream file;
     std::istream* in = &stdinStream;
     if (!options.scriptPath.empty() && options.scriptPath != "-") {
-        file.open(options.scriptPath);
-        if (!file) {
-            err << "cannot read " << options.scriptPath << "\n";
-            return 2;
+        if (const std::string why = unreadableScript(options.scriptPath); !why.empty()) {
+            err << "lumor script: the script " << options.scriptPath << " " << why << "\n";
+            return 1;
         }
+        file.open(options.scriptPath);
         in = &file;
+    }
+    for (const std::string* output : {&options.wavPath, &options.midiPath}) {
+        if (output->empty()) continue;
+        if (const std::string why = unwritableOutput(*output); !why.empty()) {
+            err << "lumor script: the output " << *output << " " << why << "\n";
+            return 1;
+        }
     }
 
     const ProgramFolder folder = prepareProgramFolder(options.home);
-    VirtualClock clock;
-    JsonLinesLog log(clock, out);
+    Session session(options, out);
     if (!folder.error.empty()) {
+        VirtualClock clock;
+        JsonLinesLog log(clock, out);
         log.box(kProgramCaption, folder.error, 0);
         log.exit(1);
         return 1;
     }
-    TimerQueue timers(clock);
-    RecordingMidiBackend midi(clock);
-    ScriptedDialogs dialogs;
-    TimedEffects effects(clock);
-    SeededRandom random(options.seed);
-    ScriptApp app;
-    Ports ports{clock, timers, midi, dialogs, effects, random, app, &log, {}};
-    ports.env.programFolder = folder.path;
-    app.ports = &ports;
-    app.log = &log;
-    prepareProgramFiles(folder.path);
-    const AppSettings settings = loadAppSettings(folder.path);
-    ports.env.demoUrl = settings.demoUrl;
-    ports.env.soundFontUrl = settings.soundFontUrl;
-    const SoundFontChoice font = chooseSoundFont(options.soundFont, settings.soundFont);
-
-    MainForm form(ports);
-    if (!font.problem.empty()) ports.messageBox(kProgramCaption, font.problem, BoxIcon::Warning, 0);
-    form.load();
-    if (!app.exitStatus) form.activate();
-
-    auto finish = [&](int status) {
-        std::string error;
-        if (!options.midiPath.empty() && !writeStandardMidiFile(midi.sent, options.midiPath, error))
-            err << error << "\n";
-        if (!options.wavPath.empty()) {
-            if (font.path.empty()) {
-                err << "no SoundFont to render with\n";
-            } else {
-                RenderOptions ro;
-                ro.soundFont = font.path;
-                if (!renderToWav(midi.sent, effects.events, ro, options.wavPath, error))
-                    err << error << "\n";
-            }
-        }
-        return status;
-    };
-
-    std::string line;
-    int lineNo = 0;
-    auto bad = [&](const std::string& why) {
-        err << "line " << lineNo << ": " << why << "\n";
-        return 2;
-    };
-    while (!app.exitStatus && std::getline(*in, line)) {
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
-        ParsedLine p = splitLine(line);
-        const std::string& verb = p.verb;
-        auto control = [&](Control*& c) -> bool {
-            if (p.args.empty()) return false;
-            c = form.controls.find(p.args[0]);
-            return c != nullptr;
-        };
-        Control* c = nullptr;
-        long long n = 0;
-        if (verb == "down" || verb == "up") {
-            if (p.args.empty() || !parseInt(p.args[0], n) || n < 0 || n > 255)
-                return bad("expected a virtual-key code 0..255");
-            int shift = 0;
-            for (size_t i = 1; i < p.args.size(); ++i) {
-                if (p.args[i] == "shift")
-                    shift |= kShift;
-                else if (p.args[i] == "ctrl")
-                    shift |= kCtrl;
-                else if (p.args[i] == "alt")
-                    shift |= kAlt;
-                else
-                    return bad("unknown modifier " + p.args[i]);
-            }
-            Control* f = form.controls.focused();
-            if (!f) continue;
-            if (verb == "down" && f->onKeyDown) f->onKeyDown(int(n), shift);
-            if (verb == "up" && f->onKeyUp) f->onKeyUp(int(n), shift);
-        } else if (verb == "wait") {
-            if (p.args.size() != 1 || !parseInt(p.args[0], n) || n < 0)
-                return bad("expected wait MS");
-            advanceVirtualTime(clock, timers, clock.now() + n * 1000);
-        } else if (verb == "click" && p.args.size() == 1 && p.args[0] == "Form1") {
-            form.clickFreeArea();
-        } else if (verb == "click" && p.args.size() == 1 && p.args[0] == "Form3") {
-            if (!app.goodbye) return bad("the goodbye window is not shown");
-            app.goodbye->click();
-        } else if (verb == "click") {
-            if (!control(c))
-                return bad("unknown control " + (p.args.empty() ? std::string() : p.args[0]));
-            c->userClick();
-        } else if (verb == "drag" || verb == "move") {
-            if (!control(c))
-                return bad("unknown control " + (p.args.empty() ? std::string() : p.args[0]));
-            // A disabled or hidden control takes no mouse events.
-            if (!c->enabled || !c->visible) continue;
-            const auto& handler = verb == "drag" ? c->onDragOver : c->onMouseMove;
-            if (handler) handler();
-        } else if (verb == "choose") {
-            if (!control(c))
-                return bad("unknown control " + (p.args.empty() ? std::string() : p.args[0]));
-            if (p.args.size() != 2 || !parseInt(p.args[1], n))
-                return bad("expected choose NAME POSITION");
-            if (auto* l = dynamic_cast<ListBox*>(c)) {
-                if (n < 0 || n >= l->count())
-                    return bad("position " + p.args[1] + " outside the list " + c->name);
-                l->choose(int(n));
-            } else if (auto* fl = dynamic_cast<FileList*>(c)) {
-                if (n < 0 || n >= int(fl->items.size()))
-                    return bad("position " + p.args[1] + " outside the list " + c->name);
-                fl->choose(int(n));
-            } else {
-                return bad(c->name + " is not a list");
-            }
-        } else if (verb == "type") {
-            if (!control(c))
-                return bad("unknown control " + (p.args.empty() ? std::string() : p.args[0]));
-            if (auto* l = dynamic_cast<ListBox*>(c); l && l->editable)
-                l->type(p.rest);
-            else if (auto* t = dynamic_cast<TextBox*>(c))
-                t->setText(p.rest);
-            else
-                return bad(c->name + " does not take typing");
-        } else if (verb == "focus") {
-            if (!control(c))
-                return bad("unknown control " + (p.args.empty() ? std::string() : p.args[0]));
-            form.controls.setFocus(c);
-        } else if (verb == "answer") {
-            if (p.args.empty()) return bad("expected answer PATH, TEXT or cancel");
-            std::string a = line.substr(line.find("answer") + 6);
-            a = a.substr(a.find_first_not_of(" \t"));
-            if (a == "cancel")
-                dialogs.queueAnswer(std::nullopt);
-            else
-                dialogs.queueAnswer(a);
-        } else if (verb == "show") {
-            if (p.args.size() != 1) return bad("expected show NAME");
-            JsonObject o;
-            o.add("show", p.args[0]);
-            if (p.args[0] == "Form1") {
-                o.add("width", form.geometry.width)
-                    .add("height", form.geometry.height)
-                    .add("compact", form.shell.compactMode);
-            } else if (Timer* t = form.controls.findTimer(p.args[0])) {
-                o.add("interval", t->interval()).add("enabled", t->enabled());
-            } else if (control(c)) {
-                c->describe(o);
-            } else {
-                return bad("unknown control " + p.args[0]);
-            }
-            log.raw(o.body());
-        } else {
-            return bad("unknown event " + verb);
-        }
-    }
-    // Once the goodbye window is up, the program ends by its timer.
-    while (!app.exitStatus && app.goodbye) {
-        const TimeUs next = timers.nextDeadline();
-        if (next < 0) break;
-        advanceVirtualTime(clock, timers, next);
-    }
-    if (app.exitStatus) return finish(*app.exitStatus);
-    return finish(0);
+    return session.run(folder.path, *in, err);
 }
 
 }  // namespace lumor

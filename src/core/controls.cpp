@@ -109,10 +109,10 @@ void FileList::refresh() {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(path, ec)) {
         if (!entry.is_regular_file(ec)) continue;
-        std::string name = entry.path().filename().string();
+        std::string file = entry.path().filename().string();
         for (const auto& g : globs) {
-            if (g == "*.*" || fnmatch(g.c_str(), name.c_str(), FNM_CASEFOLD) == 0) {
-                items.push_back(name);
+            if (g == "*.*" || fnmatch(g.c_str(), file.c_str(), FNM_CASEFOLD) == 0) {
+                items.push_back(file);
                 break;
             }
         }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "cli/command_line.h"
 #include "core/controls.h"
 #include "platform/app_settings.h"
 #include "platform/default_effects.h"
@@ -41,11 +42,7 @@ bool parseGuiArgs(int argc, char** argv, GuiOptions& o, std::string& error) {
                 a.size() > 1 && a[0] == '-' ? "unknown option " + a : "unexpected argument " + a;
             return false;
         }
-        if (i + 1 >= argc || std::string(argv[i + 1]).empty()) {
-            error = a + " needs a value";
-            return false;
-        }
-        *target = argv[++i];
+        if (!takeOptionValue(argc, argv, i, *target, error)) return false;
     }
     return true;
 }
@@ -85,6 +82,7 @@ int GuiSession::run() {
 
     const bool anotherCopy = !lock_.acquire(folder.path);
     const AppSettings settings = loadAppSettings(folder.path);
+    for (const std::string& warning : settings.warnings) std::cerr << "lumor: " << warning << "\n";
     MidiBackend* midi = nullptr;
     EffectsPlayer* effects = nullptr;
     if (anotherCopy) {

@@ -1,0 +1,99 @@
+#include "cli/command_line.h"
+
+#include <cstdlib>
+
+namespace lumor {
+
+std::string defaultProgramFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return std::string(xdg) + "/lumor/";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/lumor/";
+    return "~/.local/share/lumor/";
+}
+
+const char* programVersion() { return LUMOR_VERSION; }
+
+bool takeOptionValue(int argc, char** argv, int& i, std::string& value, std::string& error) {
+    const std::string option = argv[i];
+    if (i + 1 >= argc) {
+        error = option + " needs a value";
+        return false;
+    }
+    const std::string next = argv[i + 1];
+    if (next.empty()) {
+        error = option + " needs a value";
+        return false;
+    }
+    // "-" alone is a value (standard input); anything else that starts with '-' is an option.
+    if (next[0] == '-' && next != "-") {
+        error = option + " needs a value, not the option " + next;
+        return false;
+    }
+    value = next;
+    ++i;
+    return true;
+}
+
+bool isHelpOption(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+
+std::string programUsage(const std::string& programFolder) {
+    return std::string("Lumor电子琴 ") + programVersion() +
+           ": a software electronic keyboard.\n"
+           "\n"
+           "usage: lumor [--home DIR] [--soundfont FILE] [--log FILE]\n"
+           "       lumor script [OPTIONS] [SCRIPT|-]   a session without a window "
+           "(lumor script --help)\n"
+           "       lumor demo [--home DIR] [--soundfont FILE]\n"
+           "                                        renders the bundled demo to a WAV file\n"
+           "       lumor --help | --version\n"
+           "\n"
+           "  --home DIR        the program folder (lumor.ini, 演奏记录/, 音效/)\n"
+           "  --soundfont FILE  the built-in synthesizer's SoundFont (.sf2 or .sf3)\n"
+           "  --log FILE        writes what the program does to FILE, as JSON Lines\n"
+           "\n"
+           "Program folder: " +
+           programFolder +
+           "\n"
+           "(--home DIR, else $XDG_DATA_HOME/lumor/, else ~/.local/share/lumor/)\n";
+}
+
+std::string scriptUsage() {
+    return "usage: lumor script [--home DIR] [--seed N] [--soundfont FILE] [--wav FILE] "
+           "[--midi FILE] [SCRIPT|-]\n"
+           "\n"
+           "Runs the program without a window. Events are read from SCRIPT (or standard input),\n"
+           "one a line; '#' starts a comment:\n"
+           "  down VK [shift] [ctrl] [alt]   a key goes down on the focused control\n"
+           "  up VK                          the key comes up\n"
+           "  wait MS                        time passes; timers run\n"
+           "  click NAME                     a click (Form1: the window's free area; Form3: the\n"
+           "                                 goodbye window)\n"
+           "  choose NAME POSITION           a list entry is chosen\n"
+           "  type NAME TEXT                 TEXT is typed into a text box or an editable list\n"
+           "  focus NAME                     the control takes the focus\n"
+           "  drag NAME, move NAME           the mouse drags, or moves, over the control\n"
+           "  answer PATH|TEXT|cancel        the answer of the next dialog\n"
+           "  show NAME                      prints the control's (or timer's) state\n"
+           "NAME is a control's name, with the index of a control array in parentheses\n"
+           "(ComSounds(0)); controls of another window start with its name and a dot.\n"
+           "What the program does is printed as JSON Lines.\n"
+           "\n"
+           "  --home DIR        the program folder\n"
+           "  --seed N          a fixed seed for the random choices\n"
+           "  --soundfont FILE  the SoundFont to render with\n"
+           "  --wav FILE        renders the session's sound to FILE (16-bit stereo WAV)\n"
+           "  --midi FILE       writes the session's MIDI messages to FILE (Standard MIDI File)\n"
+           "\n"
+           "Exit status: 0, or the program's own; 1 when a file cannot be read or written;\n"
+           "2 for a bad argument or a bad line.\n";
+}
+
+std::string demoUsage() {
+    return "usage: lumor demo [--home DIR] [--soundfont FILE]\n"
+           "\n"
+           "Renders the bundled demo (小星星, tempo 70) through the built-in synthesizer to\n"
+           "演奏记录/demo.wav in the program folder and prints its path.\n";
+}
+
+}  // namespace lumor

@@ -1,0 +1,28 @@
+// What every command of the program shares on its command line: reading an option's
+// value, the version, and the texts of --help.
+#pragma once
+
+#include <string>
+
+namespace lumor {
+
+// The program's version, as --version prints it.
+const char* programVersion();
+
+// Takes the value of the option at argv[i] ("--home DIR") and moves i onto it. False, with
+// `error` set, when the value is missing or is itself an option ("--home --home").
+bool takeOptionValue(int argc, char** argv, int& i, std::string& value, std::string& error);
+
+// True for "--help" and "-h".
+bool isHelpOption(const std::string& arg);
+
+// The program folder used without --home, as --help shows it.
+std::string defaultProgramFolder();
+
+// The usage texts of `lumor` (naming the program folder it would use), `lumor script` and
+// `lumor demo`.
+std::string programUsage(const std::string& programFolder);
+std::string scriptUsage();
+std::string demoUsage();
+
+}  // namespace lumor
