@@ -58,11 +58,11 @@ void MainForm::load() {
 void MainForm::activate() {
     // The whole activation runs under one error trap: a settings file that cannot be read,
     // or any other failure on the way, replaces the settings file by the default text and
-    // ends the program.
+    // ends the program. The user's file is kept beside it as lumor.ini.bad.
     try {
         runActivation();
     } catch (const std::exception&) {
-        ShortcutsPart::writeDefaultSettingsFile(ports.env.programFolder);
+        ShortcutsPart::replaceBrokenSettingsFile(ports.env.programFolder);
         ports.messageBox("提示", "读取设置文件出错，软件需重新启动!", BoxIcon::Information, 5000);
         ports.app.quit(0);
     }

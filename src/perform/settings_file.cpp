@@ -1,5 +1,9 @@
 #include "perform/settings_file.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
 #include "core/instruments.h"
 #include "platform/text_codec.h"
 
@@ -32,30 +36,43 @@ constexpr int kReleaseMutesLine = 52;
 
 std::string numberLine(int n) { return " " + std::to_string(n) + " "; }
 
-// A whole number between spaces, within lo..hi; anything else is a read error.
+// A number line converted to a 16-bit integer as the system's conversion does: blanks
+// around it, an optional sign, digits with an optional decimal fraction ("3", " 3.0 ",
+// "-0.4", ".5"), rounded to the nearest integer with halves to even. A line that is not
+// such a number, a number past 16 bits or one outside lo..hi is a read error.
 int numberIn(const std::string& line, int lineIndex, int lo, int hi) {
     const auto fail = [&](const char* what) -> int {
         throw SettingsReadError("line " + std::to_string(lineIndex + 1) + ": " + what);
     };
-    size_t b = line.find_first_not_of(" \t");
+    const size_t b = line.find_first_not_of(" \t");
     if (b == std::string::npos) return fail("no number");
-    size_t e = line.find_last_not_of(" \t") + 1;
+    const size_t e = line.find_last_not_of(" \t") + 1;
+    std::string_view text(line.data() + b, e - b);
     bool negative = false;
-    if (line[b] == '+' || line[b] == '-') {
-        negative = line[b] == '-';
-        ++b;
+    if (text.front() == '+' || text.front() == '-') {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
     }
-    if (b == e) return fail("no number");
-    long long value = 0;
-    for (size_t i = b; i < e; ++i) {
-        const char c = line[i];
-        if (c < '0' || c > '9') return fail("not a number");
-        value = value * 10 + (c - '0');
-        if (value > 1000000) return fail("number out of range");
-    }
-    if (negative) value = -value;
-    if (value < lo || value > hi) return fail("number out of range");
-    return int(value);
+    const size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    const auto digits = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.empty() && fraction.empty()) return fail("no number");
+    if (!digits(whole) || !digits(fraction)) return fail("not a number");
+    // Seven whole digits are past 16 bits, however many follow.
+    const size_t lead = whole.find_first_not_of('0');
+    if (lead != std::string_view::npos && whole.size() - lead > 6)
+        return fail("number out of range");
+    // A fraction too small for a double leaves the value 0, which is what it rounds to.
+    double value = 0;
+    (void)std::from_chars(text.data(), text.data() + text.size(), value);
+    const double rounded = std::nearbyint(negative ? -value : value);  // halves to even
+    // Every list lies within 16 bits, so its bounds check both.
+    if (rounded < lo || rounded > hi) return fail("number out of range");
+    return int(rounded);
 }
 
 }  // namespace
@@ -82,7 +99,7 @@ std::string defaultSettingsFileBytes() {
 SettingsValues parseSettingsFile(std::string_view bytes) {
     if (bytes.size() > kMaxSettingsFileBytes) throw SettingsReadError("file too large");
     if (bytes.find('\0') != std::string_view::npos) throw SettingsReadError("not a text file");
-    const std::vector<std::string> lines = splitLines(decodeText(bytes));
+    const std::vector<std::string> lines = splitLines(decodeTextFile(bytes));
     if (int(lines.size()) < kSettingsLineCount)
         throw SettingsReadError("only " + std::to_string(lines.size()) + " lines");
 

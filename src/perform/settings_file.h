@@ -13,6 +13,8 @@
 namespace lumor {
 
 inline constexpr const char* kSettingsFileName = "lumor.ini";
+// Where a settings file that could not be read is kept when the default replaces it.
+inline constexpr const char* kBrokenSettingsFileName = "lumor.ini.bad";
 inline constexpr int kSettingsLineCount = 53;
 // No settings file comes near this size; anything larger is not one.
 inline constexpr std::size_t kMaxSettingsFileBytes = 1 << 20;
@@ -37,9 +39,11 @@ std::string settingsFileBytes(const SettingsValues& values);
 // one more CR LF.
 std::string defaultSettingsFileBytes();
 
-// Reads a whole file's bytes (GB18030, or UTF-8). Throws SettingsReadError when a line is
-// missing, a number line holds no number or a number outside its list, or the bytes are
-// not text; nothing is returned half-read.
+// Reads a whole file's bytes (GB18030, or UTF-8 after a byte-order mark). A number line is
+// converted to a 16-bit integer: blanks around it, a sign and a decimal fraction are
+// allowed, and it is rounded halves to even (" 3.0 " is 3, "2.5" is 2). Throws
+// SettingsReadError when a line is missing, a number line holds no number or a number
+// outside its list, or the bytes are not text; nothing is returned half-read.
 SettingsValues parseSettingsFile(std::string_view bytes);
 
 }  // namespace lumor

@@ -1,6 +1,11 @@
 #include "perform/shortcuts.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -48,6 +53,15 @@ bool readSettingsBytes(const std::string& path, std::string& bytes) {
     if (in.bad()) throw SettingsReadError("cannot be read");
     bytes.resize(size_t(in.gcount()));
     return true;
+}
+
+// True when the file at `path` is there and must not be replaced: no write permission bit
+// is set (the superuser could write it all the same), or this user may not write it.
+bool isReadOnlyFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+    return ::access(path.c_str(), W_OK) != 0 && errno == EACCES;
 }
 
 }  // namespace
@@ -188,20 +202,37 @@ void ShortcutsPart::readSettingsFile() {
 }
 
 bool ShortcutsPart::writeSettingsFile(std::string& error) {
+    const std::string path = f_.ports.env.programFolder + kSettingsFileName;
+    // The rename would replace a read-only file as readily as any other.
+    if (isReadOnlyFile(path)) {
+        error = "文件是只读的";
+        return false;
+    }
     SettingsValues values;
     for (size_t n = 1; n <= 12; ++n)
         for (size_t v = 1; v <= 3; ++v) values.presets[n - 1][v - 1] = instrumentPresets[n][v];
     for (size_t d = 0; d < 10; ++d) values.drums[d] = keypadDrums[d];
     values.effects = effectFiles;
     values.releaseMutes = f_.live.Check1.value ? 1 : 0;
-    return writeFileAtomically(f_.ports.env.programFolder + kSettingsFileName,
-                               settingsFileBytes(values), error);
+    return writeFileAtomically(path, settingsFileBytes(values), error);
 }
 
 bool ShortcutsPart::writeDefaultSettingsFile(const std::string& programFolder) {
     std::string error;
     return writeFileAtomically(programFolder + kSettingsFileName, defaultSettingsFileBytes(),
                                error);
+}
+
+void ShortcutsPart::replaceBrokenSettingsFile(const std::string& programFolder) {
+    const std::string path = programFolder + kSettingsFileName;
+    std::error_code ec;
+    const auto type = std::filesystem::symlink_status(path, ec).type();
+    // A folder of that name is no one's settings; the default cannot replace it either.
+    if (type != std::filesystem::file_type::not_found &&
+        type != std::filesystem::file_type::directory &&
+        std::rename(path.c_str(), (programFolder + kBrokenSettingsFileName).c_str()) != 0)
+        return;
+    writeDefaultSettingsFile(programFolder);
 }
 
 void ShortcutsPart::createDefaultSettingsFileIfMissing(const std::string& programFolder) {

@@ -20,10 +20,15 @@ class ShortcutsPart {
     // Reads lumor.ini into the assignments and Check1. A missing file reads nothing;
     // a short or malformed one throws SettingsReadError and changes nothing.
     void readSettingsFile();
-    // Writes lumor.ini (replacing it atomically); false with a reason when it cannot.
+    // Writes lumor.ini (replacing it atomically); false with a reason when it cannot, or
+    // when the file there is read-only (it is then left untouched).
     bool writeSettingsFile(std::string& error);
     // Writes the default settings text (replacing any file there).
     static bool writeDefaultSettingsFile(const std::string& programFolder);
+    // The recovery from a settings file that could not be read: the user's file is kept
+    // beside it as lumor.ini.bad (replacing an older one), then the default text is
+    // written. A file that cannot be kept is left where it is, so nothing is lost.
+    static void replaceBrokenSettingsFile(const std::string& programFolder);
     static void createDefaultSettingsFileIfMissing(const std::string& programFolder);
 
     // Plays the effect of effect slot 0..5 (Insert, Home, PageUp, Delete, End, PageDown).

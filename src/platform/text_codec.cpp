@@ -82,29 +82,15 @@ std::string convert(const char* to, const char* from, std::string_view in,
 
 }  // namespace
 
-bool isValidUtf8(std::string_view bytes) {
-    for (size_t i = 0; i < bytes.size();) {
-        const size_t n = utf8SequenceAt(bytes, i);
-        if (n == 0) return false;
-        i += n;
-    }
-    return true;
-}
-
 std::string utf8ToGb18030(std::string_view utf8) {
     return convert("GB18030", "UTF-8", sanitizeUtf8(utf8, "?"), "?");
 }
 
-std::string gb18030ToUtf8(std::string_view bytes) {
-    return convert("UTF-8", "GB18030", bytes, kReplacementChar);
-}
-
-std::string decodeText(std::string_view bytes) {
+std::string decodeTextFile(std::string_view bytes) {
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
     if (bytes.substr(0, kBom.size()) == kBom)
         return sanitizeUtf8(bytes.substr(kBom.size()), kReplacementChar);
-    if (isValidUtf8(bytes)) return std::string(bytes);
-    return gb18030ToUtf8(bytes);
+    return convert("UTF-8", "GB18030", bytes, kReplacementChar);
 }
 
 std::vector<std::string> splitLines(std::string_view text) {

@@ -1,5 +1,5 @@
 // The program's text files are written in GB18030 (which reads every GBK file) with CR LF
-// line ends; reading also accepts UTF-8. Strings inside the program are UTF-8.
+// line ends, and read back the same way. Strings inside the program are UTF-8.
 #pragma once
 
 #include <string>
@@ -11,21 +11,16 @@ namespace lumor {
 // What an undecodable byte becomes in decoded text: U+FFFD.
 inline constexpr std::string_view kReplacementChar = "\xEF\xBF\xBD";
 
-// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values
-// past U+10FFFF).
-bool isValidUtf8(std::string_view bytes);
-
 // UTF-8 to GB18030. GB18030 holds every Unicode character; a byte that is not part of
 // well-formed UTF-8 is written as '?'.
 std::string utf8ToGb18030(std::string_view utf8);
 
-// GB18030 (or GBK) to UTF-8; each undecodable byte becomes U+FFFD.
-std::string gb18030ToUtf8(std::string_view bytes);
-
-// The text of a file's bytes as UTF-8: a byte-order mark means UTF-8 (the mark is
-// dropped, ill-formed bytes become U+FFFD); otherwise bytes that are valid UTF-8 are
-// taken as they are, and anything else is read as GB18030.
-std::string decodeText(std::string_view bytes);
+// The text of a text file's bytes, as UTF-8: the one rule by which every reader of the
+// program's text files decodes them. The bytes are GB18030 (or GBK), each undecodable byte
+// becoming U+FFFD; only a file that begins with the UTF-8 byte-order mark is read as UTF-8
+// (the mark dropped, ill-formed bytes becoming U+FFFD). The encoding is never guessed from
+// the bytes: GB18030 text is often valid UTF-8 too ("猫" is C3 A8, "è" in UTF-8).
+std::string decodeTextFile(std::string_view bytes);
 
 // Splits text into lines ended by CR LF or LF. A final line without an end counts;
 // nothing follows the last line end.

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -60,6 +61,7 @@ std::string withLine(std::string bytes, int index, const std::string& line) {
 }
 
 std::string ini(const FormFixture& f) { return f.folder.path() + "lumor.ini"; }
+std::string bad(const FormFixture& f) { return f.folder.path() + "lumor.ini.bad"; }
 
 TEST(SettingsFile, DefaultFileIsTheDefaultTextByteForByte) {
     TempFolder tmp;
@@ -118,7 +120,8 @@ TEST(SettingsFile, AnUnreadableFileIsReplacedByTheDefaultAndTheProgramEnds) {
         {"text in a number line", withLine(good, 4, "abc")},
         {"a number followed by text", withLine(good, 4, " 3x ")},
         {"an empty number line", withLine(good, 39, "")},
-        {"a fraction", withLine(good, 0, " 2.5 ")},
+        {"a fraction that rounds past its list", withLine(good, 0, " 128.6 ")},
+        {"two decimal points", withLine(good, 0, " 1.2.3 ")},
         {"instrument 129", withLine(good, 1, " 129 ")},
         {"instrument -1", withLine(good, 2, " -1 ")},
         {"a number past 16 bits", withLine(good, 3, " 99999999999 ")},
@@ -135,6 +138,8 @@ TEST(SettingsFile, AnUnreadableFileIsReplacedByTheDefaultAndTheProgramEnds) {
         f.start();
         expectSettingsRecoveryBox(f.dialogs);
         EXPECT_EQ(slurp(ini(f)), settingsBytes(Spacing::AsDefault));
+        // The user's file is kept beside it, byte for byte.
+        EXPECT_EQ(slurp(bad(f)), bytes);
         EXPECT_EQ(f.app.exitStatus, 0);
         // Nothing was taken from the file before the error was found.
         EXPECT_EQ(f.form.shortcuts.instrumentPresets[1], (std::array<int, 4>{0, 0, 0, 0}));
@@ -143,7 +148,7 @@ TEST(SettingsFile, AnUnreadableFileIsReplacedByTheDefaultAndTheProgramEnds) {
     }
 }
 
-TEST(SettingsFile, NamesAreReadInEitherEncodingAsTheyAre) {
+TEST(SettingsFile, NamesAreReadAsGb18030UnlessTheFileBeginsWithAByteOrderMark) {
     const std::string gb = settingsBytes(Spacing::AsWritten);
     const std::string utf8 = settingsBytes(Spacing::AsWritten, kEffects);
     const std::string longName(200000, 'a');
@@ -155,7 +160,10 @@ TEST(SettingsFile, NamesAreReadInEitherEncodingAsTheyAre) {
     };
     const Case cases[] = {
         {"GB18030", gb, 5, "钟声.wav "},
-        {"UTF-8", utf8, 3, "民族笛子3.wav"},
+        // UTF-8 without the mark is not guessed: its bytes are read as GB18030.
+        {"UTF-8 without a byte-order mark", utf8, 3, "姘戞棌绗涘瓙3.wav"},
+        {"GB18030 bytes that are valid UTF-8 as well", withLine(gb, 50, "\xC3\xA8.wav"), 4,
+         "猫.wav"},
         {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + utf8, 0, "拍手1.wav"},
         {"LF line ends",
          [&] {
@@ -261,6 +269,162 @@ TEST(SettingsFile, ASaveThatCannotWriteSaysWhyAndKeepsTheSettings) {
             ::chmod(f.folder.path().c_str(), 0755);
         }
     }
+}
+
+TEST(SettingsFile, ANumberLineIsConvertedToA16BitIntegerRoundingHalvesToEven) {
+    const std::string good = settingsBytes(Spacing::AsWritten);
+    // Line 1 is F1's first instrument (0..128), line 53 the release-mutes box (0..1).
+    struct Case {
+        int line;
+        const char* text;
+        int value;  // -1: a read error
+    };
+    const Case cases[] = {
+        {0, " 3.0 ", 3},
+        {0, "3.0", 3},
+        {0, "2.5", 2},
+        {0, "3.5", 4},
+        {0, " 1.5 ", 2},
+        {0, "0.5", 0},
+        {0, "2.51", 3},
+        {0, "1.49", 1},
+        {0, "12.99999", 13},
+        {0, "128.5", 128},
+        {0, "+7", 7},
+        {0, " -0.4 ", 0},
+        {0, "-0", 0},
+        {0, ".5", 0},
+        {0, "5.", 5},
+        {0, "007", 7},
+        {0, "\t12\t", 12},
+        {0, "0000000000000042", 42},
+        {0, "3.000000000000000000000000000001", 3},
+        {52, "1.0", 1},
+        {52, " 0.5 ", 0},
+        {52, "1.5", -1},
+        {0, "128.6", -1},
+        {0, "-0.6", -1},
+        {0, "-1", -1},
+        {0, "129", -1},
+        {0, "32767", -1},
+        {0, "99999999999", -1},
+        {0, "", -1},
+        {0, "   ", -1},
+        {0, "abc", -1},
+        {0, "3x", -1},
+        {0, "3 4", -1},
+        {0, "1.2.3", -1},
+        {0, "1,5", -1},
+        {0, "+", -1},
+        {0, "-", -1},
+        {0, ".", -1},
+        {0, "+-3", -1},
+        {0, "- 3", -1},
+        {0, "0x10", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("line ") + std::to_string(c.line + 1) + " [" + c.text + "]");
+        const std::string bytes = withLine(good, c.line, c.text);
+        if (c.value < 0) {
+            EXPECT_THROW(parseSettingsFile(bytes), SettingsReadError);
+            continue;
+        }
+        SettingsValues v;
+        ASSERT_NO_THROW(v = parseSettingsFile(bytes));
+        EXPECT_EQ(c.line == 0 ? v.presets[0][0] : v.releaseMutes, c.value);
+    }
+}
+
+TEST(SettingsFile, ANumberWithADecimalFractionStartsTheProgramAsUsual) {
+    FormFixture f;
+    const std::string bytes = withLine(settingsBytes(Spacing::AsWritten), 0, " 3.0 ");
+    put(ini(f), bytes);
+    f.start();
+    EXPECT_TRUE(f.dialogs.boxes.empty());
+    EXPECT_EQ(f.app.exitStatus, -1);
+    EXPECT_EQ(f.form.shortcuts.instrumentPresets[1][1], 3);
+    EXPECT_EQ(slurp(ini(f)), bytes);
+    EXPECT_FALSE(fs::exists(bad(f)));
+}
+
+TEST(SettingsFile, AnEffectNameWhoseBytesLookLikeUtf8SurvivesSaveAndAFreshStart) {
+    // "猫" is C3 A8 in GB18030, which is "è" read as UTF-8.
+    FormFixture a;
+    ShortcutsPart::createDefaultSettingsFileIfMissing(a.folder.path());
+    put(a.folder.path() + "音效/猫.wav", "RIFF");
+    a.start();
+    auto& sc = a.form.shortcuts;
+    sc.Option3[22 + 0].userClick();  // Insert
+    const auto& items = sc.File2.items;
+    const auto at = std::find(items.begin(), items.end(), "猫.wav");
+    ASSERT_NE(at, items.end());
+    sc.File2.choose(int(at - items.begin()));
+    sc.BCSZ.userClick();
+    ASSERT_EQ(a.form.shell.FJWZ.caption, "成功保存本次设置");
+    const std::string saved = slurp(ini(a));
+    EXPECT_NE(saved.find("\r\n\xC3\xA8.wav\r\n"), std::string::npos);
+
+    FormFixture b;
+    put(ini(b), saved);
+    put(b.folder.path() + "音效/猫.wav", "RIFF");
+    b.start();
+    EXPECT_TRUE(b.dialogs.boxes.empty());
+    EXPECT_EQ(b.form.shortcuts.effectFiles[0], "猫.wav");
+    b.down(vk::Insert);
+    b.up(vk::Insert);
+    EXPECT_EQ(b.effects.played, std::vector<std::string>{b.folder.path() + "音效/猫.wav"});
+    EXPECT_EQ(b.form.shell.XSWB.caption, "猫.wav_音效");
+    // Saving again writes the same bytes: nothing was corrupted on the way.
+    b.form.shortcuts.BCSZ.userClick();
+    EXPECT_EQ(slurp(ini(b)), saved);
+}
+
+TEST(SettingsFile, TheRecoveryKeepsTheUsersFileReplacingAnOlderCopy) {
+    FormFixture f;
+    const std::string broken = withLine(settingsBytes(Spacing::AsWritten), 7, " seven ");
+    put(bad(f), "an older broken file");
+    put(ini(f), broken);
+    f.start();
+    expectSettingsRecoveryBox(f.dialogs);
+    EXPECT_EQ(f.app.exitStatus, 0);
+    EXPECT_EQ(slurp(ini(f)), settingsBytes(Spacing::AsDefault));
+    EXPECT_EQ(slurp(bad(f)), broken);
+
+    // The next start reads the fresh default file and keeps the copy.
+    FormFixture next;
+    put(ini(next), slurp(ini(f)));
+    next.start();
+    EXPECT_TRUE(next.dialogs.boxes.empty());
+    EXPECT_EQ(next.form.shortcuts.instrumentPresets[3][2], 75);
+}
+
+TEST(SettingsFile, AReadOnlySettingsFileIsNotReplacedBySaving) {
+    FormFixture f;
+    ShortcutsPart::createDefaultSettingsFileIfMissing(f.folder.path());
+    f.start();
+    auto& sc = f.form.shortcuts;
+    sc.Option3[0].userClick();
+    sc.YQSZ[1].choose(100);
+    ASSERT_EQ(::chmod(ini(f).c_str(), 0444), 0);
+    sc.BCSZ.userClick();
+    ASSERT_EQ(f.dialogs.boxes.size(), 1u);
+    EXPECT_EQ(f.dialogs.boxes[0].icon, BoxIcon::Warning);
+    EXPECT_EQ(f.dialogs.boxes[0].text,
+              "无法保存设置文件 " + ini(f) +
+                  "：文件是只读的。\n本次的设置仍然有效，但下次启动软件时不会自动加载。");
+    EXPECT_NE(f.form.shell.FJWZ.caption, "成功保存本次设置");
+    EXPECT_EQ(f.app.exitStatus, -1);
+    EXPECT_EQ(slurp(ini(f)), settingsBytes(Spacing::AsDefault));
+    struct stat st {};
+    ASSERT_EQ(::stat(ini(f).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(sc.instrumentPresets[1][2], 100);
+
+    // Writable again, it saves as before.
+    ASSERT_EQ(::chmod(ini(f).c_str(), 0644), 0);
+    sc.BCSZ.userClick();
+    EXPECT_EQ(f.form.shell.FJWZ.caption, "成功保存本次设置");
+    EXPECT_NE(slurp(ini(f)), settingsBytes(Spacing::AsDefault));
 }
 
 }  // namespace
