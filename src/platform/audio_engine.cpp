@@ -41,6 +41,7 @@ class AudioEngine::Source : public CommandSource {
 AudioEngine::AudioEngine(const Clock& clock, int periodFrames)
     : clock_(clock),
       period_(periodFrames > 0 ? periodFrames : 128),
+      renderer_(kSampleRate),
       source_(std::make_unique<Source>(*this)) {}
 
 AudioEngine::~AudioEngine() {

@@ -45,6 +45,7 @@ void BlockRenderer::renderSteps(float* out, std::int64_t frames, CommandSource& 
             std::memset(out, 0, sizeof(float) * size_t(count) * 2);
         if (const EffectBuffer* done = effect_.mixInto(out, count)) commands.retire(done);
         for (MixSource* s : sources_) s->mixInto(out, count);
+        limiter_.process(out, count);
         stepStart_ += n;
         out += n * 2;
         frames -= n;

@@ -1,7 +1,8 @@
 // The mix, rendered in FluidSynth's 64-frame steps. Timed commands (MIDI messages and
 // effect starts and stops) are applied at the first step boundary at or after the stream
 // frame they fall due, so where a note starts depends only on its time. The live audio
-// callback and the offline renderer both render through this class.
+// callback and the offline renderer both render through this class, and the master
+// limiter is its last stage: what leaves it (and what the recorder taps) never clips.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "platform/builtin_synth.h"
 #include "platform/effect_voice.h"
+#include "platform/peak_limiter.h"
 
 namespace lumor {
 
@@ -44,6 +46,8 @@ class MixSource {
 
 class BlockRenderer {
   public:
+    explicit BlockRenderer(int sampleRate) : limiter_(sampleRate) {}
+
     // The synthesizer to render (null: silence). Used from the next step on.
     void setSynth(BuiltinSynth* synth) { synth_ = synth; }
     bool hasSynth() const { return synth_ != nullptr; }
@@ -66,6 +70,7 @@ class BlockRenderer {
     BuiltinSynth* synth_ = nullptr;
     EffectVoice effect_;
     std::vector<MixSource*> sources_;
+    PeakLimiter limiter_;
     std::int64_t stepStart_ = 0;  // frame where the next step starts
     // A step rendered ahead when a caller asks for a count that is not whole steps.
     float scratch_[kStepFrames * 2] = {};

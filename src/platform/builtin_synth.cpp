@@ -148,4 +148,6 @@ void BuiltinSynth::render(float* interleaved, int frames) {
     fluid_synth_write_float(synth_, frames, interleaved, 0, 2, interleaved, 1, 2);
 }
 
+int BuiltinSynth::activeVoices() const { return fluid_synth_get_active_voice_count(synth_); }
+
 }  // namespace lumor

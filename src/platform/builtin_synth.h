@@ -33,6 +33,8 @@ class BuiltinSynth {
     void send(std::uint32_t msg);
     // Writes `frames` interleaved stereo float frames.
     void render(float* interleaved, int frames);
+    // Voices still sounding (a released note counts until its release has ended).
+    int activeVoices() const;
 
   private:
     BuiltinSynth() = default;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -20,6 +21,11 @@ namespace {
 // The first frame at or after time t.
 std::int64_t frameAtOrAfter(TimeUs t, int rate) {
     return t <= 0 ? 0 : (t * rate + 999'999) / 1'000'000;
+}
+
+// The step boundary a command due at `frame` is applied at.
+std::int64_t stepAtOrAfter(std::int64_t frame) {
+    return (frame + kStepFrames - 1) / kStepFrames * kStepFrames;
 }
 
 // The session's commands in time order, each due at its own frame.
@@ -39,12 +45,32 @@ class ListSource : public CommandSource {
     }
     RenderCommand take() override { return items_[next_++].cmd; }
     void retire(const EffectBuffer*) override {}  // the renderer's caller owns every buffer
-    std::int64_t lastDue() const { return items_.empty() ? 0 : items_.back().due; }
+
+    // The step of the last command, or the frame where the effect voice has played out
+    // if that is later.
+    std::int64_t lastSoundStarts() const {
+        std::int64_t end = 0, effectEnd = 0;
+        for (const Item& item : items_) {
+            const std::int64_t step = stepAtOrAfter(item.due);
+            end = std::max(end, step);
+            if (item.cmd.kind == RenderCommand::Kind::PlayEffect)
+                effectEnd = step + item.cmd.effect->frames();
+            else if (item.cmd.kind == RenderCommand::Kind::StopEffect)
+                effectEnd = std::min(effectEnd, step);
+        }
+        return std::max(end, effectEnd);
+    }
 
   private:
     std::vector<Item> items_;
     size_t next_ = 0;
 };
+
+// A sample as 16 bits, rounded to the nearest step (libsndfile's own conversion rounds
+// down, which offsets everything by half a step and keeps a dying tail at -1 for ever).
+std::int16_t toPcm16(float v) {
+    return std::int16_t(std::lrint(std::clamp(v * 32768.0f, -32768.0f, 32767.0f)));
+}
 
 std::string temporaryBeside(const std::string& path) {
     return path + ".tmp" + std::to_string(::getpid());
@@ -77,7 +103,7 @@ bool renderToWav(const std::vector<TimedMidi>& events, const std::vector<TimedEf
         items.push_back({e.t, frameAtOrAfter(e.t, rate), cmd});
     }
     ListSource source(std::move(items));
-    BlockRenderer renderer;
+    BlockRenderer renderer(rate);
     renderer.setSynth(synth.get());
 
     const std::string temp = temporaryBeside(wavPath);
@@ -90,20 +116,39 @@ bool renderToWav(const std::vector<TimedMidi>& events, const std::vector<TimedEf
         error = "cannot write " + wavPath + ": " + sf_strerror(nullptr);
         return false;
     }
-    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
+    // After the last event the sound is rendered until it has died away: no voice left
+    // and the output silent for a while (the reverb's tail), looked at every tail chunk.
     constexpr int kChunk = 8192;
+    constexpr int kTailChunk = 1024;
+    constexpr std::int64_t kQuietFrames = 4096;
+    const std::int64_t lastSound = source.lastSoundStarts();
+    const std::int64_t cut = lastSound + std::int64_t(std::max(0.0, options.tailSeconds) * rate);
+    const std::int64_t fade = std::min<std::int64_t>(cut - lastSound, rate / 5);
+    const std::int64_t fadeStart = cut - fade;
     std::vector<float> block(size_t(kChunk) * 2);
-    const std::int64_t end = source.lastDue() + std::int64_t(options.tailSeconds * rate);
-    // An effect still sounding at the end plays out (to a sane limit).
-    const std::int64_t limit = end + std::int64_t(600) * rate;
+    std::vector<std::int16_t> pcm(block.size());
+    std::int64_t quiet = 0;  // silent frames in a row at the end of what is written
     bool ok = true;
-    while (ok && (renderer.position() < end ||
-                  (renderer.effectActive() && renderer.position() < limit))) {
-        const std::int64_t left = renderer.position() < end ? end - renderer.position() : kChunk;
-        const int n = int(std::min<std::int64_t>(kChunk, left));
-        renderer.render(block.data(), n, source);
-        ok = sf_writef_float(file, block.data(), n) == n;
+    while (ok) {
+        const std::int64_t pos = renderer.position();
+        if (pos >= cut || (pos > lastSound && quiet >= kQuietFrames && synth->activeVoices() == 0))
+            break;
+        std::int64_t n =
+            pos < lastSound ? std::min<std::int64_t>(kChunk, lastSound - pos) : kTailChunk;
+        if (pos < fadeStart) n = std::min(n, fadeStart - pos);
+        n = std::min(n, cut - pos);
+        renderer.render(block.data(), int(n), source);
+        for (std::int64_t i = 0; i < n; ++i) {
+            // A straight fade to nothing where the sound is cut.
+            const std::int64_t frame = pos + i;
+            const float gain = frame >= fadeStart ? float(cut - frame) / float(fade + 1) : 1.0f;
+            std::int16_t* out = &pcm[size_t(i) * 2];
+            out[0] = toPcm16(block[size_t(i) * 2] * gain);
+            out[1] = toPcm16(block[size_t(i) * 2 + 1] * gain);
+            quiet = out[0] == 0 && out[1] == 0 ? quiet + 1 : 0;
+        }
+        ok = sf_writef_short(file, pcm.data(), n) == n;
     }
     if (sf_close(file) != 0) ok = false;
     if (!ok || std::rename(temp.c_str(), wavPath.c_str()) != 0) {

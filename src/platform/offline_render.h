@@ -17,13 +17,17 @@ struct TimedEffect {
 struct RenderOptions {
     std::string soundFont;
     int sampleRate = 44100;
-    double tailSeconds = 2.0;  // so the last notes decay
+    // The render ends once the sound has died away after the last event (or after the
+    // last sound effect has played out): no voice left and the output silent, reverb
+    // included. It lasts at most this long after that; sound still there fades out.
+    double tailSeconds = 10.0;
     bool chorus = true;
     bool reverb = true;
 };
 
-// 16-bit stereo WAV. Each event is applied at the first 64-frame boundary at or after
-// its time, so the same session always gives the same bytes. False with a reason on failure.
+// 16-bit stereo WAV through the master limiter, as it sounds live. Each event is applied at
+// the first 64-frame boundary at or after its time, so the same session always gives the
+// same bytes. False with a reason on failure.
 bool renderToWav(const std::vector<TimedMidi>& events, const std::vector<TimedEffect>& effects,
                  const RenderOptions& options, const std::string& wavPath, std::string& error);
 

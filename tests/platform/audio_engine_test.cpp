@@ -9,7 +9,7 @@
 #include "platform/builtin_synth.h"
 #include "platform/soundfont.h"
 #include "platform/virtual_clock.h"
-#include "support/form_fixture.h"
+#include "support/midi_matchers.h"
 
 namespace lumor::test {
 
@@ -141,9 +141,11 @@ TEST(AudioEngine, TheTapSeesEveryBlockAsRendered) {
     VirtualClock clock;
     AudioEngine engine(clock, kPeriod);
     engine.publishNoSynth();
+    // Each frame holds its own number (in steps the limiter lets through untouched).
+    constexpr float kStep = 1.0f / 4096;
     auto buffer = std::make_unique<EffectBuffer>();
     for (int i = 0; i < 1000; ++i)
-        buffer->samples.insert(buffer->samples.end(), {float(i), -float(i)});
+        buffer->samples.insert(buffer->samples.end(), {float(i) * kStep, -float(i) * kStep});
     engine.setTap(&tap);
     std::vector<float> out;
     for (int n : {128, 100, 28, 300}) {  // block sizes need not be whole steps
@@ -162,8 +164,8 @@ TEST(AudioEngine, TheTapSeesEveryBlockAsRendered) {
     // The effect started at its step and ran on unbroken across the odd block sizes.
     EXPECT_EQ(out[191 * 2], 0.0f);
     EXPECT_EQ(out[192 * 2], 0.0f);
-    EXPECT_EQ(out[193 * 2], 1.0f);
-    EXPECT_EQ(out[555 * 2 + 1], -363.0f);
+    EXPECT_EQ(out[193 * 2], kStep);
+    EXPECT_EQ(out[555 * 2 + 1], -363 * kStep);
     engine.setTap(nullptr);
     std::vector<float> block(256);
     engine.render(block.data(), 128);

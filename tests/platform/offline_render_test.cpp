@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,8 @@
 
 #include "platform/audio_analysis.h"
 #include "platform/soundfont.h"
-#include "support/form_fixture.h"
+#include "support/midi_matchers.h"
+#include "support/temp_folder.h"
 
 namespace lumor::test {
 
@@ -77,7 +79,9 @@ TEST(OfflineRender, EveryNoteStartsAtTheFirstStepBoundaryAtOrAfterItsTime) {
         const long frame = long(std::ceil(times[i] * 44.1 - 1e-9));
         const long boundary = (frame + 63) / 64 * 64;
         EXPECT_GE(onsets[i], boundary) << times[i];
-        EXPECT_LE(onsets[i], boundary + 8) << times[i];
+        // At 16 bits the first few frames of the attack round to zero: the note is heard
+        // a little after its step, far less than a step later.
+        EXPECT_LE(onsets[i], boundary + 24) << times[i];
     }
 }
 
@@ -119,6 +123,113 @@ TEST(OfflineRender, EffectsStartAtTheirStepAndLastPastTheTail) {
     EXPECT_EQ(w.samples[size_t(start - 1) * 2], 0.0f);
     EXPECT_NEAR(w.samples[size_t(start) * 2], 0.5f, 1e-3);
     EXPECT_NEAR(w.samples[size_t(start + 44099) * 2 + 1], 0.5f, 1e-3);
+}
+
+// The last frame that is not zero in 16 bits, or -1.
+long lastSounding(const Wav& w) {
+    for (long i = long(w.samples.size()) - 1; i >= 0; --i)
+        if (std::abs(w.samples[size_t(i)]) >= 0.5f / 32768) return i / w.channels;
+    return -1;
+}
+
+TEST(OfflineRender, ADenseSessionAtFullVolumeHasNoClippedSample) {
+    // Three voices and a bass each holding four-note chords under a melody, and the
+    // drums, all at velocity 127, channel volume and expression at full: far more than
+    // full scale before the master limiter.
+    std::vector<TimedMidi> events;
+    for (int ch : {0, 1, 2, 3, 9}) {
+        events.push_back({0, msg(0xB0 + ch, 7, 127)});
+        events.push_back({0, msg(0xB0 + ch, 11, 127)});
+    }
+    const int programs[4] = {0, 48, 61, 33};
+    for (int ch = 0; ch < 4; ++ch) events.push_back({0, msg(0xC0 + ch, programs[ch], 0)});
+    const int roots[4] = {48, 53, 55, 45};
+    for (int beat = 0; beat < 24; ++beat) {
+        const TimeUs t = ms(250.0 * beat);
+        const int root = roots[beat / 4 % 4];
+        for (int ch = 0; ch < 4; ++ch) {
+            for (int step : {0, 4, 7, 12, 24 + beat % 3 * 2}) {
+                const int note = root + 12 * ch - (ch == 3 ? 36 : 0) + step;
+                events.push_back({t, msg(0x90 + ch, note, 127)});
+                events.push_back({t + ms(240), msg(0x80 + ch, note, 0)});
+            }
+        }
+        for (int drum : {36, 42, 49}) events.push_back({t, msg(0x99, beat % 2 ? 38 : drum, 127)});
+    }
+    RenderOptions o;  // chorus and reverb on, as a session renders
+    o.soundFont = kTimGM6mbPath;
+    TempFolder dir;
+    std::string error;
+    ASSERT_TRUE(renderToWav(events, {}, o, dir.path() + "loud.wav", error)) << error;
+    const Wav w = readWav(dir.path() + "loud.wav");
+    ASSERT_GT(w.frames(), 44100 * 6);
+    float peak = 0;
+    long clipped = 0;
+    for (float v : w.samples) {
+        peak = std::max(peak, std::abs(v));
+        clipped += std::abs(v) * 32768 >= 32767;
+    }
+    EXPECT_EQ(clipped, 0);
+    // Turned down to the ceiling, not below it.
+    EXPECT_GT(peak, 0.85f);
+}
+
+TEST(OfflineRender, TheRenderEndsWhenTheSoundHasDiedAway) {
+    struct Case {
+        const char* what;
+        bool reverb;
+        int program;
+    } cases[] = {{"a short piano note, dry", false, 0},
+                 {"a short piano note with reverb", true, 0},
+                 {"a pizzicato note with reverb", true, 45}};
+    TempFolder dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<TimedMidi> events = {{0, msg(0xC0, c.program, 0)},
+                                               {ms(10), msg(0x90, 60, 100)},
+                                               {ms(300), msg(0x80, 60, 0)}};
+        RenderOptions o = dryTimGM();
+        o.reverb = c.reverb;
+        o.tailSeconds = 10;
+        std::string error;
+        ASSERT_TRUE(renderToWav(events, {}, o, dir.path() + "short.wav", error)) << error;
+        const Wav w = readWav(dir.path() + "short.wav");
+        const long last = lastSounding(w);
+        ASSERT_GT(last, 44100 * 3 / 10);
+        // The whole decay is there, then some silence while the last voice finishes its
+        // release below what 16 bits can hold.
+        EXPECT_GE(w.frames() - last, 4096);
+        EXPECT_LE(w.frames() - last, 44100 * 2);
+        EXPECT_LT(w.frames(), 44100 * 4);
+        // The end came from the sound, not from the limit: a longer limit changes nothing.
+        o.tailSeconds = 30;
+        ASSERT_TRUE(renderToWav(events, {}, o, dir.path() + "longer.wav", error)) << error;
+        EXPECT_TRUE(readBytes(dir.path() + "short.wav") == readBytes(dir.path() + "longer.wav"));
+    }
+}
+
+TEST(OfflineRender, ASoundThatGoesOnIsCutTenSecondsAfterTheLastEventWithAFade) {
+    // An organ note held to the end: it never dies away by itself.
+    const std::vector<TimedMidi> events = {{0, msg(0xC0, 19, 0)}, {ms(10), msg(0x90, 60, 100)}};
+    RenderOptions o = dryTimGM();
+    o.tailSeconds = RenderOptions{}.tailSeconds;
+    TempFolder dir;
+    std::string error;
+    ASSERT_TRUE(renderToWav(events, {}, o, dir.path() + "held.wav", error)) << error;
+    const Wav w = readWav(dir.path() + "held.wav");
+    // The note-on is applied at frame 448 (the step after 10 ms); the cut is 10 s on.
+    EXPECT_EQ(w.frames(), 448 + 441000);
+    auto peakOf = [&](long from, long to) {
+        float p = 0;
+        for (long i = from; i < to; ++i) p = std::max(p, std::abs(w.samples[size_t(i) * 2]));
+        return p;
+    };
+    const long end = w.frames();
+    const float full = peakOf(end - 44100, end - 44100 / 4);
+    EXPECT_GT(full, 0.05f);
+    // A fade of a fifth of a second: half way down in its middle, nothing at its end.
+    EXPECT_NEAR(peakOf(end - 44100 / 10 - 441, end - 44100 / 10 + 441) / full, 0.5, 0.1);
+    EXPECT_LT(peakOf(end - 100, end), full * 0.01f);
 }
 
 TEST(OfflineRender, ASoundFontThatCannotBeUsedIsAnError) {

@@ -16,7 +16,7 @@
 #include "platform/audio_engine.h"
 #include "platform/soundfont.h"
 #include "platform/virtual_clock.h"
-#include "support/form_fixture.h"
+#include "support/temp_folder.h"
 
 namespace lumor::test {
 
