@@ -89,6 +89,8 @@ ShortcutsPart::ShortcutsPart(MainForm& form) : f_(form) {
     File2.onClick = [this] { onEffectFileClicked(); };
     BCSZ.tooltip = "保存当前的快捷按键设置，下次启动软件时将自动加载！";
     BCSZ.onClick = [this] { onSaveClicked(); };
+    folderLabel.caption = "程序文件夹：" + f_.ports.env.programFolder;
+    folderLabel.tooltip = f_.ports.env.programFolder;
 }
 
 void ShortcutsPart::registerControls(ControlRegistry& reg) {
@@ -97,6 +99,7 @@ void ShortcutsPart::registerControls(ControlRegistry& reg) {
     reg.add(YUEQI);
     reg.add(File2);
     reg.add(BCSZ);
+    reg.add(folderLabel);
 }
 
 std::string ShortcutsPart::effectFolder() const {

@@ -48,6 +48,8 @@ class ShortcutsPart {
     ControlArray<Label> YUEQI{"YUEQI", 3};
     FileList File2{"File2"};
     Button BCSZ{"BCSZ", "保  存"};
+    // Shows the program folder, where lumor.ini and everything else of the user's lives.
+    Label folderLabel{"LblFolder"};
 
   private:
     int selectedOption() const;

@@ -34,6 +34,15 @@ TEST(ShortcutsTab, ControlsCarryTheirCaptionsAndTooltips) {
     EXPECT_NE(f.form.controls.find("File2"), nullptr);
 }
 
+TEST(ShortcutsTab, TheTabShowsTheProgramFolder) {
+    FormFixture f;
+    f.start();
+    const Label& label = f.form.shortcuts.folderLabel;
+    EXPECT_EQ(label.caption, "程序文件夹：" + f.folder.path());
+    EXPECT_EQ(label.tooltip, f.folder.path());
+    EXPECT_EQ(f.form.controls.find("LblFolder"), &label);
+}
+
 TEST(ShortcutsTab, AFunctionKeyOptionShowsAndEditsItsPreset) {
     FormFixture f;
     ShortcutsPart::createDefaultSettingsFileIfMissing(f.folder.path());
