@@ -324,7 +324,7 @@ void MainWindow::buildSettingsPanel(QWidget* panel) {
     place("YQSZ(3)", panel, QRect(234, 96, 150, 22), {});
     place("File2", panel, QRect(234, 96, 150, 62), {});
     place("BCSZ", panel, QRect(304, 164, 80, 24), {});
-    place("LblFolder", panel, QRect(8, 166, 290, 20),
+    place("LblFolder", panel, QRect(8, 176, 290, 18),
           labelLook(Qt::AlignLeft | Qt::AlignVCenter, style::dimText(), 11));
 }
 
