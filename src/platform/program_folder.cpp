@@ -70,10 +70,8 @@ ProgramFolder prepareProgramFolder(const std::optional<std::string>& home) {
         const fs::path d = fs::path(out.path) / sub;
         std::error_code ec;
         if (fs::is_directory(d, ec)) continue;
-        fs::create_directories(d, ec);
-        // create_directories reports success for a path that is a file: name that case.
-        if (!ec && !fs::is_directory(d)) ec = std::make_error_code(std::errc::file_exists);
-        if (ec) {
+        // The error of the creation itself: a later check would overwrite its reason.
+        if (fs::create_directories(d, ec); ec) {
             out.error =
                 "无法创建程序文件夹 " + d.string() + "：" + folderErrorReason(ec.value()) + "。";
             return out;
