@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev
-  libfluidsynth-dev fluidsynth fluid-soundfont-gm timgm6mb-soundfont
+  libfluidsynth-dev libglib2.0-dev fluidsynth fluid-soundfont-gm timgm6mb-soundfont
   libsdl2-dev libasound2-dev libsndfile1-dev libmpg123-dev libmp3lame-dev
   googletest libgtest-dev libgmock-dev
   fonts-wqy-microhei fonts-arphic-ukai

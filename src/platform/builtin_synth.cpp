@@ -1,81 +1,42 @@
 #include "platform/builtin_synth.h"
 
 #include <fluidsynth.h>
+#include <glib.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <cstring>
-#include <fstream>
 #include <mutex>
+
+#include "platform/soundfont.h"
 
 namespace lumor {
 
 namespace {
 
-// True when the file is laid out as a SoundFont: a RIFF "sfbk" form whose chunks fit
-// in the file and include the INFO, sdta and pdta lists. Checked before FluidSynth
-// sees the file, because its fallback loaders print to stderr on anything else.
-bool laidOutAsSoundFont(std::ifstream& in) {
-    in.seekg(0, std::ios::end);
-    const std::int64_t size = in.tellg();
-    in.seekg(0);
-    auto readId = [&](char(&id)[4]) { return bool(in.read(id, 4)); };
-    auto readSize = [&](std::uint32_t& v) {
-        unsigned char b[4];
-        if (!in.read(reinterpret_cast<char*>(b), 4)) return false;
-        v = std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
-            std::uint32_t(b[3]) << 24;
-        return true;
-    };
-    char id[4];
-    std::uint32_t formSize = 0;
-    if (!readId(id) || std::memcmp(id, "RIFF", 4) != 0 || !readSize(formSize) || !readId(id) ||
-        std::memcmp(id, "sfbk", 4) != 0)
-        return false;
-    const std::int64_t end = std::min<std::int64_t>(size, 8 + std::int64_t(formSize));
-    bool info = false, sdta = false, pdta = false;
-    std::int64_t pos = 12;
-    while (pos + 8 <= end) {
-        std::uint32_t chunk = 0;
-        in.seekg(pos);
-        if (!readId(id) || !readSize(chunk)) return false;
-        if (pos + 8 + std::int64_t(chunk) > size) return false;
-        char type[4];
-        if (std::memcmp(id, "LIST", 4) == 0 && chunk >= 4 && readId(type)) {
-            info |= std::memcmp(type, "INFO", 4) == 0;
-            sdta |= std::memcmp(type, "sdta", 4) == 0;
-            pdta |= std::memcmp(type, "pdta", 4) == 0;
-        }
-        pos += 8 + std::int64_t(chunk) + (chunk & 1);
-    }
-    return info && sdta && pdta;
-}
+void ignoreGLibMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
 }  // namespace
 
-void silenceFluidSynthLog() {
+void silenceSynthLibraries() {
     static std::once_flag once;
     std::call_once(once, [] {
         for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
             fluid_set_log_function(level, nullptr, nullptr);
+        // libinstpatch, FluidSynth's loader of last resort, logs through GLib without a
+        // domain of its own, with CRITICAL lines for a damaged file.
+        g_log_set_handler(
+            nullptr, GLogLevelFlags(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+            ignoreGLibMessage, nullptr);
     });
 }
 
 std::unique_ptr<BuiltinSynth> BuiltinSynth::create(const SynthConfig& config,
                                                    std::string& problem) {
-    silenceFluidSynthLog();
-    const std::string notUsable =
-        "文件“" + config.soundFont + "”不是可用的 SoundFont 音源，内置合成器将没有声音。";
-    {
-        std::ifstream in(config.soundFont, std::ios::binary);
-        if (!in) {
-            problem = "无法读取音源文件“" + config.soundFont + "”，内置合成器将没有声音。";
-            return nullptr;
-        }
-        if (!laidOutAsSoundFont(in)) {
-            problem = notUsable;
-            return nullptr;
-        }
+    silenceSynthLibraries();
+    // Checked before FluidSynth sees the file: its loaders of last resort are the ones
+    // that print on anything that is not a SoundFont.
+    if (const SoundFontFault fault = checkSoundFont(config.soundFont);
+        fault != SoundFontFault::None) {
+        problem = unusableSoundFontMessage(config.soundFont, fault);
+        return nullptr;
     }
     std::unique_ptr<BuiltinSynth> s(new BuiltinSynth);
     s->settings_ = new_fluid_settings();
@@ -87,8 +48,9 @@ std::unique_ptr<BuiltinSynth> BuiltinSynth::create(const SynthConfig& config,
     fluid_settings_setnum(s->settings_, "synth.sample-rate", config.sampleRate);
     fluid_settings_setint(s->settings_, "synth.chorus.active", config.chorus ? 1 : 0);
     fluid_settings_setint(s->settings_, "synth.reverb.active", config.reverb ? 1 : 0);
-    // FluidSynth's default gain (0.2) leaves a single melody about 20 dB below full scale;
-    // 0.5 keeps three voices, chords and drums clear of clipping while sounding full.
+    // The synthesizer's stage of the gain. FluidSynth's default (0.2) leaves a single
+    // melody about 20 dB below full scale; at 0.5 it peaks about 13 dB below, and the
+    // master limiter after the mix holds what dense sessions at full volume add beyond it.
     fluid_settings_setnum(s->settings_, "synth.gain", 0.5);
     // Every sample is read while loading, so rendering never touches the file.
     fluid_settings_setint(s->settings_, "synth.dynamic-sample-loading", 0);
@@ -98,7 +60,7 @@ std::unique_ptr<BuiltinSynth> BuiltinSynth::create(const SynthConfig& config,
         return nullptr;
     }
     if (fluid_synth_sfload(s->synth_, config.soundFont.c_str(), 1) == FLUID_FAILED) {
-        problem = notUsable;
+        problem = unusableSoundFontMessage(config.soundFont, SoundFontFault::Damaged);
         return nullptr;
     }
     return s;

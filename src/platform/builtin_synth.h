@@ -22,7 +22,8 @@ struct SynthConfig {
 class BuiltinSynth {
   public:
     // Creates the synthesizer and loads the SoundFont (slow: ~130 ms for FluidR3_GM).
-    // Null with `problem` set to one sentence for the user when the file cannot be used.
+    // Null with `problem` set to one sentence for the user when the file cannot be used
+    // (unusableSoundFontMessage for the SoundFont's faults).
     static std::unique_ptr<BuiltinSynth> create(const SynthConfig& config, std::string& problem);
     ~BuiltinSynth();
     BuiltinSynth(const BuiltinSynth&) = delete;
@@ -42,7 +43,8 @@ class BuiltinSynth {
     _fluid_synth_t* synth_ = nullptr;
 };
 
-// FluidSynth prints its warnings to stderr; the program reports problems itself.
-void silenceFluidSynthLog();
+// FluidSynth and the libraries it loads SoundFonts with print their diagnostics to
+// stderr; the program reports problems itself, in its own words.
+void silenceSynthLibraries();
 
 }  // namespace lumor

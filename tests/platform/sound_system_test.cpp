@@ -2,43 +2,23 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "platform/alsa_midi.h"
 #include "platform/audio_analysis.h"
 #include "platform/audio_engine.h"
 #include "platform/soundfont.h"
+#include "platform/stderr_capture.h"
 #include "platform/virtual_clock.h"
 #include "support/temp_folder.h"
 
 namespace lumor::test {
 
 namespace {
-
-// Everything written to stderr while `body` runs.
-template <class F>
-std::string stderrOf(F body) {
-    TempFolder dir;
-    const std::string path = dir.path() + "stderr.txt";
-    std::fflush(stderr);
-    const int saved = dup(2);
-    std::FILE* sink = std::fopen(path.c_str(), "w");
-    dup2(fileno(sink), 2);
-    body();
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    std::fclose(sink);
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 SoundOptions manual(const std::string& soundFont = {}) {
     SoundOptions o;
