@@ -194,7 +194,7 @@ Control* Session::findControl(const std::string& name) const {
 }
 
 Session::Outcome Session::controlArg(const ParsedLine& p, Control*& c) const {
-    if (p.args.empty()) return "expected a control's name";
+    if (p.args.empty()) return "unknown control: no name given";
     c = findControl(p.args[0]);
     if (!c) return "unknown control " + p.args[0];
     return std::nullopt;

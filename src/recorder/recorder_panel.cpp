@@ -22,6 +22,8 @@ RecorderPanel::RecorderPanel(PartContext& context)
     Labfileout.tooltip = "保存录音文件";
     Label5.tooltip = "勾选后随机连放";
     HScroll2.value = 75;
+    // The play list's folder, read through a file list that is never shown.
+    File3.visible = false;
 }
 
 void RecorderPanel::registerControls(ControlRegistry& reg) {

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+#include <stdexcept>
 #include <string>
 
 #include "app/main_form.h"
@@ -141,7 +142,20 @@ Look MainWindow::pictureLook(QPoint at, std::function<void(QPainter&, const QRec
 
 QWidget* MainWindow::place(const char* name, QWidget* parent, const QRect& rect, const Look& look) {
     Control* c = form_.controls.find(name);
-    return c && parent ? binder_->bind(*c, parent, rect, look) : nullptr;
+    // The layout and the form must agree: a name the form does not know is a fault in the
+    // layout, not something to leave out quietly.
+    if (!c)
+        throw std::logic_error(
+            std::string("the main window lays out a control the form does not have: ") + name);
+    return parent ? binder_->bind(*c, parent, rect, look) : nullptr;
+}
+
+bool MainWindow::shows(const Control& c) const {
+    if (binder_->widgetOf(&c)) return true;
+    // The 65 keys are drawn by the piano widget.
+    for (int j = 0; j < form_.mouse.Picture1.size(); ++j)
+        if (&form_.mouse.Picture1[j] == &c) return true;
+    return false;
 }
 
 void MainWindow::caption(QWidget* parent, const QString& text, const QRect& rect) {
@@ -185,9 +199,6 @@ void MainWindow::buildScoreArea() {
     place("Text3", scoreArea_, kScoreBox, glassLook(true));
     place("Label8", scoreArea_, QRect(0, 175, 180, 21),
           labelLook(Qt::AlignLeft | Qt::AlignVCenter, style::dimText(), 11));
-    // The score buttons: new, open, save, clear, delete.
-    const char* buttons[5] = {"XINJIAN", "Yuepu(2)", "Yuepu(4)", "Yuepu(3)", "Yuepu(1)"};
-    for (int k = 0; k < 5; ++k) place(buttons[k], scoreArea_, QRect(186 + k * 43, 174, 40, 22), {});
 }
 
 void MainWindow::buildRecorder() {
@@ -216,6 +227,7 @@ void MainWindow::buildRecorder() {
           Look{.placement = Placement::ModelLeft, .paint = paintMarker});
     place("HScroll2", f, QRect(272, 58, 116, 16), {});
     place("List1", f, QRect(8, 82, 384, 128), listLook());
+    place("File3", f, QRect(8, 82, 384, 128), listLook());
 }
 
 void MainWindow::buildMelodyPanel(QWidget* panel) {

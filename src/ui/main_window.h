@@ -11,6 +11,7 @@
 namespace lumor {
 
 class MainForm;
+struct Control;
 class ControlBinder;
 class PianoWidget;
 struct Look;
@@ -24,6 +25,8 @@ class MainWindow : public QWidget {
     // Re-reads every widget from the form's controls (signals blocked). Called after
     // every forwarded event and after every timer run.
     void syncFromForm();
+    // True when the control is shown: by a widget of its own, or drawn by another widget.
+    bool shows(const Control& c) const;
 
   signals:
     void closeRequested();  // the user closed the window (the close is ignored)

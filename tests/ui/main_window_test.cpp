@@ -74,6 +74,13 @@ class MainWindowTest : public ::testing::Test {
     std::unique_ptr<MainWindow> window;
 };
 
+TEST_F(MainWindowTest, EveryControlOfTheFormIsShown) {
+    std::vector<std::string> unshown;
+    for (const Control* c : fx.form.controls.all())
+        if (!window->shows(*c)) unshown.push_back(c->name);
+    EXPECT_EQ(unshown, std::vector<std::string>{});
+}
+
 TEST_F(MainWindowTest, OpensWithItsCaptionAndShowsTheForm) {
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Lumor电子琴201801"));
     EXPECT_EQ(window->size(), QSize(986, 370));
