@@ -6,6 +6,7 @@
 #include "cli/command_line.h"
 #include "cli/demo.h"
 #include "cli/script.h"
+#include "platform/program_folder.h"
 #include "ui/gui_main.h"
 
 namespace {
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (lumor::isHelpOption(a)) {
-            std::cout << lumor::programUsage(lumor::defaultProgramFolder());
+            std::cout << lumor::programUsage(lumor::programFolderPath(std::nullopt));
             return 0;
         }
         if (a == "--version") {

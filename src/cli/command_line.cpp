@@ -1,16 +1,6 @@
 #include "cli/command_line.h"
 
-#include <cstdlib>
-
 namespace lumor {
-
-std::string defaultProgramFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-        return std::string(xdg) + "/lumor/";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/lumor/";
-    return "~/.local/share/lumor/";
-}
 
 const char* programVersion() { return LUMOR_VERSION; }
 

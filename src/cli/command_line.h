@@ -16,9 +16,6 @@ bool takeOptionValue(int argc, char** argv, int& i, std::string& value, std::str
 // True for "--help" and "-h".
 bool isHelpOption(const std::string& arg);
 
-// The program folder used without --home, as --help shows it.
-std::string defaultProgramFolder();
-
 // The usage texts of `lumor` (naming the program folder it would use), `lumor script` and
 // `lumor demo`.
 std::string programUsage(const std::string& programFolder);

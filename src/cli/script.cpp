@@ -348,6 +348,7 @@ int Session::run(const std::string& programFolder, std::istream& in, std::ostrea
     ports_.env.programFolder = programFolder;
     prepareProgramFiles(programFolder);
     const AppSettings settings = loadAppSettings(programFolder);
+    for (const std::string& warning : settings.warnings) err << "lumor script: " << warning << "\n";
     ports_.env.demoUrl = settings.demoUrl;
     ports_.env.soundFontUrl = settings.soundFontUrl;
     const SoundFontChoice font = chooseSoundFont(options_.soundFont, settings.soundFont);

@@ -324,13 +324,37 @@ class PlainTextBinding : public Binding {
     }
     void syncContent() override {
         const TextBox& m = box();
-        const QString modelText = toQ(m.text);
-        const QString t = shown(m.text);
-        if (edit_->toPlainText() != t) edit_->setPlainText(t);
         if (edit_->isReadOnly() != m.locked) edit_->setReadOnly(m.locked);
+        // Only a change of the model is shown; a text that has only grown since it was last
+        // shown gets the new end appended, so a long take costs no more per note than a short
+        // one.
+        const bool changed = m.version != shownVersion_;
+        const bool grown = shownVersion_ != kNeverShown && m.rewrittenAt <= shownVersion_ &&
+                           m.text.size() >= shownBytes_;
+        if (changed && grown) {
+            QTextCursor end(edit_->document());
+            end.movePosition(QTextCursor::End);
+            end.insertText(shown(m.text.substr(shownBytes_)));
+        } else if (changed) {
+            const QString t = shown(m.text);
+            if (edit_->toPlainText() != t) edit_->setPlainText(t);
+        }
+        shownVersion_ = m.version;
+        shownBytes_ = m.text.size();
+        // The caret at the end, where the live writer leaves it, needs no position mapping.
+        const int length = m.length();
+        QTextCursor c = edit_->textCursor();
+        if (m.selLength <= 0 && m.selStart >= length) {
+            if (c.hasSelection() || !c.atEnd()) {
+                c.movePosition(QTextCursor::End);
+                edit_->setTextCursor(c);
+                edit_->ensureCursorVisible();
+            }
+            return;
+        }
+        const QString modelText = toQ(m.text);
         const int start = widgetPos(modelText, m.selStart);
         const int end = widgetPos(modelText, m.selStart + std::max(0, m.selLength));
-        QTextCursor c = edit_->textCursor();
         if (c.selectionStart() != start || c.selectionEnd() != end) {
             c.setPosition(start);
             c.setPosition(end, QTextCursor::KeepAnchor);
@@ -351,6 +375,10 @@ class PlainTextBinding : public Binding {
         box().selLength = modelPos(t, c.selectionEnd()) - start;
     }
     QPlainTextEdit* edit_;
+    // The model's version and size the widget shows.
+    static constexpr std::uint64_t kNeverShown = ~std::uint64_t(0);
+    std::uint64_t shownVersion_ = kNeverShown;
+    std::size_t shownBytes_ = 0;
 };
 
 class SliderBinding : public Binding {

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "cli/command_line.h"
+#include "platform/program_folder.h"
 #include "ui/qt_app.h"
 
 namespace lumor {
@@ -60,7 +61,7 @@ int runGui(int argc, char** argv) {
     GuiOptions options;
     std::string error;
     if (!parseGuiArgs(int(ours.size()), ours.data(), options, error)) {
-        std::cerr << "lumor: " << error << "\n" << programUsage(defaultProgramFolder());
+        std::cerr << "lumor: " << error << "\n" << programUsage(programFolderPath(std::nullopt));
         return 2;
     }
     if (const std::string why = noDisplay(argc, argv); !why.empty()) {

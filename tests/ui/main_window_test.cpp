@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextDocument>
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -159,6 +160,30 @@ TEST_F(MainWindowTest, KeyGOnTheKeyboardButtonPlaysMiddleDo) {
     key(QEvent::KeyPress, Qt::Key_G);
     key(QEvent::KeyRelease, Qt::Key_G);
     EXPECT_EQ(noteOns(fx.takeSent(), 0), std::vector<int>{60});
+}
+
+TEST_F(MainWindowTest, TheScoreBoxGrowsAtItsEndAsNotesAreWritten) {
+    auto* score = widget<QPlainTextEdit>("Text3");
+    int removed = 0;
+    QObject::connect(score->document(), &QTextDocument::contentsChange,
+                     [&removed](int, int charsRemoved, int) { removed += charsRemoved; });
+    const int notes[] = {Qt::Key_G, Qt::Key_H, Qt::Key_J, Qt::Key_K, Qt::Key_L};
+    for (int round = 0; round < 4; ++round)
+        for (int k : notes) {
+            key(QEvent::KeyPress, k);
+            key(QEvent::KeyRelease, k);
+            fx.wait(107);
+            window->syncFromForm();
+        }
+    // Every note was appended; nothing shown was taken away and written again.
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(score->toPlainText().toStdString(), fx.form.performance.Text3.text);
+    EXPECT_EQ(fx.form.performance.Text3.text.substr(0, 9), "KC2KD2KE2");
+    EXPECT_TRUE(score->textCursor().atEnd());
+    // A new text from the form replaces what is shown.
+    fx.form.performance.Text3.setText("KC8TZ");
+    window->syncFromForm();
+    EXPECT_EQ(score->toPlainText(), QStringLiteral("KC8TZ"));
 }
 
 TEST_F(MainWindowTest, ClickingATabShowsItsPanelOnTop) {
