@@ -83,5 +83,14 @@ TEST(Script, ABadSoundFontIsReportedOnceAndTheSessionRunsOn) {
     }
 }
 
+TEST(Script, TheVoiceVolumeListsTakeTyping) {
+    const ScriptRun run =
+        runScriptText("type Zxlyl(0) 120\nshow Zxlyl(0)\nfocus SFYXYZ\ndown 71\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.find("\"show\":\"Zxlyl(0)\",\"position\":6,\"text\":\"120\""), "");
+    EXPECT_EQ(run.midi().back(), msg(0x92, 60, 70));
+    EXPECT_NE(run.find("\"midi\":[144,60,120]"), "");
+}
+
 }  // namespace
 }  // namespace lumor::test

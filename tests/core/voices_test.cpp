@@ -155,5 +155,37 @@ TEST(Voices, RestoreMainVoicesPutsTheEditorDefaultsBack) {
     EXPECT_EQ(s.drumStepTable.at(16, 0).message, 0);
 }
 
+TEST(Voices, ATypedVolumeSetsTheVelocityWithoutHandingTheKeyboardBack) {
+    struct Case {
+        const char* typed;
+        int velocity;  // kept
+        int sent;      // the note-on's velocity
+    } cases[] = {{"120", 120, 120}, {" 99.5 ", 100, 100}, {"abc", 0, 0},
+                 {"200", 200, 127}, {"-5", -5, 0},        {"", 0, 0}};
+    for (const Case& c : cases) {
+        LiveFixture f;
+        f.form.live.SFYXYZ.enabled = false;
+        f.form.voices.Zxlyl[0].type(c.typed);
+        EXPECT_EQ(f.form.s.voiceVelocity[0], c.velocity) << c.typed;
+        EXPECT_FALSE(f.form.live.SFYXYZ.enabled) << c.typed;  // typing is no choice: no YXYZ
+        f.form.controls.setFocus(&f.form.live.SFYXYZ);
+        f.takeSent();
+        f.press(71);
+        const std::vector<Hit> on = noteOns(f.takeTimed(), 0);
+        if (c.sent == 0) {
+            EXPECT_TRUE(on.empty()) << c.typed;  // a note-on of velocity 0 is silence
+        } else {
+            ASSERT_EQ(on.size(), 1u) << c.typed;
+            EXPECT_EQ(on[0].velocity, c.sent) << c.typed;
+        }
+    }
+    // Choosing from the list hands the keyboard back.
+    LiveFixture f;
+    f.form.live.SFYXYZ.enabled = false;
+    f.form.voices.Zxlyl[1].choose(6);
+    EXPECT_EQ(f.form.s.voiceVelocity[1], 120);
+    EXPECT_TRUE(f.form.live.SFYXYZ.enabled);
+}
+
 }  // namespace
 }  // namespace lumor::test
