@@ -18,6 +18,10 @@ void ChordPart::HX1K() {
         for (int ch = 3; ch <= 5; ++ch) c_.midi.NoteOff(ch, c_.s.KeyBase + n);
 }
 
+void ChordPart::stepVoices() {}
+void ChordPart::applyMeter(bool) {}
+void ChordPart::showPanel() {}
+
 void ChordPart::BZHX() {}
 void ChordPart::BZHX2() {}
 void ChordPart::ZHHXJ() {}

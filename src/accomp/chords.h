@@ -20,6 +20,16 @@ class ChordPart {
     void BZHX();
     void BZHX2();
     void ZHHXJ();
+    // The chord voices' part of one accompaniment step: BZHX when chord voice 1 has an
+    // instrument, BZHX2 when voice 2 has one, ZHHXJ in the last bar of the order when the
+    // last-bar voice has one.
+    void stepVoices();
+    // A time signature was chosen (3/4 when `threeFour`, else 4/4 or 2/4): the templates come
+    // back from their saved copies (their last 12 characters in 3/4), the steps per bar follow
+    // and the codes are recognised and expanded again.
+    void applyMeter(bool threeFour);
+    // The chord tab is shown: the voicing table is filled, then HXJS.
+    void showPanel();
 
     TextBox Text4{"Text4", "LG--WC--WE--WG--"};
     TextBox Text5{"Text5", "CC--CC--CC--CC--"};

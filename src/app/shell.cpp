@@ -173,7 +173,7 @@ void ShellPart::clickTab(int i) {
     }
     FJWZ.caption = row->status;
     XSWB.caption = row->info;
-    if (i == 1) fillChordVoicings();
+    if (i == 1) f_.chords.showPanel();
     if (i == 4) Option2[0].select();
     if (i == 5) showSettingsTab();
     f_.live.SFYXYZ.enabled = true;

@@ -65,9 +65,6 @@ class ShellPart {
     std::map<std::string, BackgroundOffset> transparentBoxes;
 
   private:
-    // The chord panel fills its voicing table and expands the templates (HXJS) each
-    // time it is shown; that belongs to the chord part, which has no table yet.
-    void fillChordVoicings() {}
     void showSettingsTab();
     MainForm& f_;
 };

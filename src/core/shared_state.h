@@ -36,6 +36,23 @@ constexpr std::int32_t drumMessage(int note, int velocity) {
     return 153 + note * 256 + velocity * 65536;
 }
 
+// The chord model's tables (the accompaniment and the music editor read them).
+inline constexpr int kChordSteps = 151;     // entries of templateCodes and chordPattern
+inline constexpr int kMaxOrderLength = 9;   // chordOrder entries 1..9
+struct ChordStep {
+    int voice1 = 0, voice2 = 0, voice3 = 0;  // the code each chord voice acts on
+};
+struct ChordTables {
+    // voicingTable(position p 1..3, degree d 1..7, note k 1..3) is entry
+    // (p - 1) * 21 + (d - 1) * 3 + (k - 1): semitones above KeyBase. Zero until filled.
+    std::array<int, 63> voicingTable{};
+    // transposeTable[degree - 1][j - 1], j = 1..17.
+    std::array<std::array<int, 17>, 7> transposeTable{};
+    std::array<int, kChordSteps> templateCodes{};
+    std::array<int, kMaxOrderLength + 1> chordOrder{};  // entries 1..chordBarCount
+    std::array<ChordStep, kChordSteps> chordPattern{};
+};
+
 struct SharedState {
     // Key and pitch.
     int KeyBase = kKeyBaseC;
@@ -66,6 +83,7 @@ struct SharedState {
     int chordBarCount = 3;
     int stepsPerBar = 8;
     int chordStepCount = 24;
+    ChordTables chords;
 
     bool syncOn = false;
 };

@@ -230,9 +230,7 @@ void LivePlayer::playNote(int key) {
     if (!Timer1.enabled() && f_.rhythm.Check5.value == 1) {
         // The first note of a synchronised take starts the accompaniment with it.
         f_.rhythm.PlayDrumStep();
-        if (f_.voices.Combo1.position > 0) f_.chords.BZHX();
-        if (f_.voices.Combo2.position > 0) f_.chords.BZHX2();
-        if (s.chordBar == s.chordBarCount && f_.voices.Combo3.position > 0) f_.chords.ZHHXJ();
+        f_.chords.stepVoices();
         s.BeatTick = 1;
         s.drumStep = 1;
         s.chordStep = 1;
