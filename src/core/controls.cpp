@@ -36,8 +36,17 @@ void OptionButton::describe(JsonObject& out) const {
     Control::describe(out);
 }
 
+namespace {
+std::string jsonArray(const std::vector<std::string>& items) {
+    std::string arr = "[";
+    for (size_t i = 0; i < items.size(); ++i) arr += (i ? "," : "") + JsonObject::quote(items[i]);
+    return arr + "]";
+}
+}  // namespace
+
 void ListBox::describe(JsonObject& out) const {
     out.add("position", position).add("text", text).add("count", count());
+    out.addRaw("items", jsonArray(items));
     Control::describe(out);
 }
 
@@ -84,10 +93,7 @@ void Picture::describe(JsonObject& out) const {
 }
 
 void FileList::describe(JsonObject& out) const {
-    std::string arr = "[";
-    for (size_t i = 0; i < items.size(); ++i) arr += (i ? "," : "") + JsonObject::quote(items[i]);
-    arr += "]";
-    out.add("path", path).addRaw("items", arr).add("position", position);
+    out.add("path", path).addRaw("items", jsonArray(items)).add("position", position);
     Control::describe(out);
 }
 

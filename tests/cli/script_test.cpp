@@ -26,10 +26,13 @@ TEST(Script, ShowsTheStartupMessagesAndTheVoiceLists) {
     EXPECT_EQ(programs[programs.size() - 2], msg(0xC5, 7, 0));
     EXPECT_EQ(programs.back(), msg(0xC1, 40, 0));
     EXPECT_NE(run.find("{\"t\":0,\"midi\":[192,49,0]}"), "");
-    EXPECT_EQ(run.find("\"show\":\"ComSounds(0)\""),
+    const std::string shown = run.find("\"show\":\"ComSounds(0)\"");
+    EXPECT_EQ(shown.substr(0, 81),
               "{\"t\":0,\"show\":\"ComSounds(0)\",\"position\":50,\"text\":\"50.弦乐合奏2\","
-              "\"count\":129,"
-              "\"enabled\":true,\"visible\":true}");
+              "\"count\":129,");
+    // The list's items follow, in order.
+    EXPECT_NE(shown.find("\"items\":[\"0.无声\",\"1.明亮钢琴\","), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\"128.枪声\"],\"enabled\":true,\"visible\":true}"), std::string::npos);
     EXPECT_NE(run.find("\"show\":\"Zxlyl(2)\",\"position\":2,\"text\":\"55\""), "");
     EXPECT_NE(run.find("{\"t\":250,\"midi\":[177,0,0]}"), "");
     EXPECT_NE(run.find("\"show\":\"ComSounds(1)\",\"position\":41,\"text\":\"41.小提琴\""), "");
