@@ -1,6 +1,10 @@
-// Key-to-sound latency inside the program: from a NoteOn call (through the MidiOut
-// module on the sound system's backend), and from a key press on the main form, to the
-// moment the audio callback takes the note-on from its queue.
+// Key-to-sound latency, two ways:
+//  - key to sound as a person hears it: from the NoteOn call (through the MidiOut module)
+//    or the key press on the main form, to the first sample of the note in the output
+//    stream, found by tapping the output; the null device runs in real time, so this is
+//    what the program adds before a sound card's own buffer;
+//  - the cost of the code path: from the same calls to the moment the audio callback takes
+//    the note-on from its queue, with the callback running back to back.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -9,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -53,48 +58,83 @@ class BackToBack {
     std::thread thread_;
 };
 
+// Watches the output for the first sample that is not silent once armed: the moment the
+// callback hands its block on, plus the sample's place in the block.
+class FirstSound : public AudioTap {
+  public:
+    void arm() {
+        heardNs_.store(0, std::memory_order_relaxed);
+        armed_.store(true, std::memory_order_release);
+    }
+    std::optional<Steady::time_point> heard() const {
+        const std::int64_t ns = heardNs_.load(std::memory_order_acquire);
+        if (ns == 0) return std::nullopt;
+        return Steady::time_point(std::chrono::nanoseconds(ns));
+    }
+    void tapBlock(const float* block, int frames) override {
+        if (!armed_.load(std::memory_order_acquire)) return;
+        for (int i = 0; i < frames * 2; ++i) {
+            if (block[i] == 0.0f) continue;
+            const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         Steady::now().time_since_epoch())
+                                         .count();
+            armed_.store(false, std::memory_order_relaxed);
+            heardNs_.store(now + std::int64_t(i / 2) * 1'000'000'000 / AudioEngine::kSampleRate,
+                           std::memory_order_release);
+            return;
+        }
+    }
+
+  private:
+    std::atomic<bool> armed_{false};
+    std::atomic<std::int64_t> heardNs_{0};
+};
+
 struct Figures {
-    double median = 0, p99 = 0;
+    std::vector<double> us;  // sorted
     int missed = 0;
 };
 
-// Times `trigger` until the callback has taken one more note-on; `after` tidies up.
-Figures measure(AudioEngine& engine, int trials, const std::function<void()>& trigger,
-                const std::function<void()>& after, bool spread) {
-    std::vector<double> us;
+// One way of making a note and of telling when it has arrived.
+struct Trial {
+    std::function<void()> trigger, after;
+    std::function<void()> arm;
+    std::function<std::optional<Steady::time_point>()> arrived;
+};
+
+Figures measure(const Trial& trial, int trials, bool spread) {
     Figures f;
     for (int i = 0; i < trials; ++i) {
         // Real-time runs start at every phase of the period.
         if (spread) std::this_thread::sleep_for(std::chrono::microseconds(300 + (i * 7919) % 3000));
-        const std::uint64_t before = engine.noteOnsTaken();
+        trial.arm();
         const auto t0 = Steady::now();
-        trigger();
-        while (engine.noteOnsTaken() == before &&
-               Steady::now() - t0 < std::chrono::milliseconds(100)) {
+        trial.trigger();
+        std::optional<Steady::time_point> end;
+        while (!(end = trial.arrived()) && Steady::now() - t0 < std::chrono::milliseconds(100)) {
         }
-        if (engine.noteOnsTaken() == before)
-            ++f.missed;
+        if (end)
+            f.us.push_back(std::chrono::duration<double, std::micro>(*end - t0).count());
         else
-            us.push_back(std::chrono::duration<double, std::micro>(Steady::now() - t0).count());
-        after();
-        // Let the callback take every message of this trial before the next starts.
+            ++f.missed;
+        trial.after();
+        // Let the callback apply the silencing before the next trial starts.
         std::this_thread::sleep_for(std::chrono::milliseconds(spread ? 8 : 1));
-        if (f.missed > 3 && us.empty()) break;
+        if (f.missed > 3 && f.us.empty()) break;
     }
-    if (us.empty()) return f;
-    std::sort(us.begin(), us.end());
-    f.median = us[us.size() / 2];
-    f.p99 = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+    std::sort(f.us.begin(), f.us.end());
     return f;
 }
 
 void print(const char* what, const Figures& f) {
-    if (f.median == 0) {
-        std::printf("  %-44s no note\n", what);
+    if (f.us.empty()) {
+        std::printf("  %-40s no note\n", what);
         return;
     }
-    std::printf("  %-44s median %8.1f us   p99 %8.1f us%s\n", what, f.median, f.p99,
-                f.missed ? "   (some presses gave no note)" : "");
+    const auto& v = f.us;
+    std::printf("  %-40s min %7.1f  median %7.1f  p99 %7.1f  max %7.1f us (%zu presses)%s\n", what,
+                v.front(), v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 99 / 100)],
+                v.back(), v.size(), f.missed ? "  (some presses gave no note)" : "");
 }
 
 struct Rig {
@@ -114,23 +154,42 @@ struct Rig {
     Ports ports{clock, timers, sound.midi(), dialogs, sound.effects(), random, app, nullptr, {}};
 };
 
+// How a trial tells the note has arrived: taken by the callback, or heard in the output.
+void watchTaken(Trial& t, AudioEngine& engine) {
+    auto before = std::make_shared<std::uint64_t>(0);
+    t.arm = [&engine, before] { *before = engine.noteOnsTaken(); };
+    t.arrived = [&engine, before]() -> std::optional<Steady::time_point> {
+        if (engine.noteOnsTaken() == *before) return std::nullopt;
+        return Steady::now();
+    };
+}
+
+void watchHeard(Trial& t, FirstSound& tap) {
+    t.arm = [&tap] { tap.arm(); };
+    t.arrived = [&tap] { return tap.heard(); };
+}
+
 // NoteOn through the MidiOut module.
-Figures noteOnPath(Rig& rig, int trials, bool spread) {
+Figures noteOnPath(Rig& rig, int trials, bool spread, FirstSound* tap) {
     DrumStepTable drums;
     MidiOut midi(rig.ports, drums);
     midi.OpenMidiOut(-1);
     midi.ProgramChange(0, 0, 0);
-    return measure(
-        rig.sound.engine(), trials, [&] { midi.NoteOn(0, 60, 100); },
-        [&] {
-            midi.NoteOff(0, 60);
-            midi.ControlChange(0, 120, 0);  // all sound off: no pile of releasing voices
-        },
-        spread);
+    Trial t;
+    t.trigger = [&] { midi.NoteOn(0, 60, 100); };
+    t.after = [&] {
+        midi.NoteOff(0, 60);
+        midi.ControlChange(0, 120, 0);  // all sound off: no pile of releasing voices
+    };
+    if (tap)
+        watchHeard(t, *tap);
+    else
+        watchTaken(t, rig.sound.engine());
+    return measure(t, trials, spread);
 }
 
 // A note key pressed on the main form's focused control.
-Figures keyPath(Rig& rig, const std::string& folder, int trials, bool spread) {
+Figures keyPath(Rig& rig, const std::string& folder, int trials, bool spread, FirstSound* tap) {
     rig.ports.env.programFolder = folder;
     MainForm form(rig.ports);
     form.load();
@@ -139,14 +198,18 @@ Figures keyPath(Rig& rig, const std::string& folder, int trials, bool spread) {
     if (!focused || !focused->onKeyDown) return {};
     std::uint32_t handle = 0;
     rig.sound.midi().open(-1, handle);
-    return measure(
-        rig.sound.engine(), trials, [&] { focused->onKeyDown(71, 0); },
-        [&] {
-            if (focused->onKeyUp) focused->onKeyUp(71, 0);
-            for (int ch = 0; ch < 3; ++ch)
-                rig.sound.midi().shortMessage(handle, std::uint32_t(0xB0 + ch) | 120 << 8);
-        },
-        spread);
+    Trial t;
+    t.trigger = [&] { focused->onKeyDown(71, 0); };
+    t.after = [&] {
+        if (focused->onKeyUp) focused->onKeyUp(71, 0);
+        for (int ch = 0; ch < 3; ++ch)
+            rig.sound.midi().shortMessage(handle, std::uint32_t(0xB0 + ch) | 120 << 8);
+    };
+    if (tap)
+        watchHeard(t, *tap);
+    else
+        watchTaken(t, rig.sound.engine());
+    return measure(t, trials, spread);
 }
 
 }  // namespace
@@ -162,27 +225,35 @@ int main() {
 
     SoundOptions o;
     o.soundFont = font.path;
-    std::printf("SoundFont %s, period %d frames (%.2f ms), messages applied one period behind\n",
-                font.path.c_str(), o.periodFrames,
-                o.periodFrames * 1000.0 / AudioEngine::kSampleRate);
-
-    {
-        o.runOutput = false;
-        Rig rig(o);
-        BackToBack audio(rig.sound.engine());
-        std::printf("SoundFont loaded on the worker in %.0f ms\n", rig.loadMs);
-        std::printf("callback running back to back (the cost of the path):\n");
-        print("NoteOn -> taken by the callback", noteOnPath(rig, 5000, false));
-        print("key press (G) -> note-on taken", keyPath(rig, folder, 2000, false));
-    }
+    // Dry, so that the output between two notes is exact silence and the first sample of
+    // a note stands out; chorus and reverb do not change when a note starts.
+    o.chorusAndReverb = false;
+    std::printf(
+        "SoundFont %s, period %d frames (%.2f ms); messages are applied one period behind, at "
+        "the next 64-frame step\n",
+        font.path.c_str(), o.periodFrames, o.periodFrames * 1000.0 / AudioEngine::kSampleRate);
     {
         o.runOutput = true;
         o.audioDevice = false;
         Rig rig(o);
-        std::printf("null device in real time (%s; includes waiting for the next period):\n",
-                    rig.sound.usingNullDevice() ? "no sound card" : "sound card");
-        print("NoteOn -> taken by the callback", noteOnPath(rig, 400, true));
-        print("key press (G) -> note-on taken", keyPath(rig, folder, 400, true));
+        FirstSound tap;
+        rig.sound.engine().setTap(&tap);
+        std::printf(
+            "key to sound: to the first sample of the note in the output stream (null device "
+            "in real time%s; a sound card adds its own buffer):\n",
+            rig.sound.usingNullDevice() ? "" : ", but a sound card opened");
+        print("NoteOn -> first sample of the note", noteOnPath(rig, 400, true, &tap));
+        print("key press (G) -> first sample", keyPath(rig, folder, 400, true, &tap));
+        rig.sound.engine().setTap(nullptr);
+    }
+    {
+        o.runOutput = false;
+        Rig rig(o);
+        BackToBack audio(rig.sound.engine());
+        std::printf("the cost of the code path (callback running back to back, no waiting):\n");
+        print("NoteOn -> note-on taken by the callback", noteOnPath(rig, 5000, false, nullptr));
+        print("key press (G) -> note-on taken", keyPath(rig, folder, 2000, false, nullptr));
+        std::printf("SoundFont loaded on the worker in %.0f ms\n", rig.loadMs);
     }
     std::filesystem::remove_all(folder);
     return 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "measure.h"
 #include "pieces.h"
 #include "platform/offline_render.h"
 #include "platform/soundfont.h"
@@ -74,12 +75,6 @@ void print(const std::string& what, const Figures& f) {
                 100.0 * double(f.clipped) / double(f.samples));
 }
 
-std::string quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,8 +85,8 @@ int main(int argc, char** argv) {
     std::printf("demo (%s demo):\n", lumor.c_str());
     for (const char* font : {kFluidR3Path, kTimGM6mbPath}) {
         const std::string home = dir + "/home";
-        const std::string command = quoted(lumor) + " demo --home " + quoted(home) +
-                                    " --soundfont " + quoted(font) + " >/dev/null 2>&1";
+        const std::string command = bench::quoted(lumor) + " demo --home " + bench::quoted(home) +
+                                    " --soundfont " + bench::quoted(font) + " >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         const std::string name = std::filesystem::path(font).filename().string();
         if (status != 0)

@@ -183,6 +183,7 @@ void SoundSystem::startLoading() {
         SynthConfig config;
         config.soundFont = m.options.soundFont;
         config.sampleRate = AudioEngine::kSampleRate;
+        config.chorus = config.reverb = m.options.chorusAndReverb;
         std::string problem;
         std::unique_ptr<BuiltinSynth> synth = BuiltinSynth::create(config, problem);
         if (synth)

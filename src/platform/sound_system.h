@@ -18,6 +18,9 @@ struct SoundOptions {
     bool audioDevice = true;  // false: render to a null device (no sound card wanted)
     // false: no output at all; the caller runs engine().render() itself (tests, benches).
     bool runOutput = true;
+    // false: chorus and reverb off, so a silenced synthesizer renders exact zeros (for
+    // benches that look for a note's first sample).
+    bool chorusAndReverb = true;
 };
 
 class SoundSystem {
