@@ -4,7 +4,8 @@
 // over the 400 ms windows that are not silent (above -70 dBFS), so the length of the
 // tail does not change it.
 //
-// Usage: bench_loudness [LUMOR_BINARY]  (another build's binary, to compare the demo)
+// Usage: bench_loudness [LUMOR_BINARY]: with another build's binary, only the demo as that
+// build renders it (to compare before and after a change).
 #include <sndfile.h>
 #include <stdlib.h>
 
@@ -95,6 +96,10 @@ int main(int argc, char** argv) {
             print(name, measure(home + "/演奏记录/demo.wav"));
     }
 
+    if (argc > 1) {
+        std::filesystem::remove_all(dir);
+        return 0;
+    }
     const struct {
         const char* name;
         std::vector<TimedMidi> events;
