@@ -77,8 +77,9 @@ class MainForm {
 
     bool activatedOnce = false;
     std::string scoreBackup;
-    // The folder the score and rhythm file dialogs open in (absolute, ends with '/').
-    std::string fileDialogFolder;
+    // The folder the score and rhythm file dialogs open in (kept in the shared state, where
+    // the rhythm panel reads it).
+    std::string& fileDialogFolder = s.fileDialogFolder;
 
   private:
     void runActivation();

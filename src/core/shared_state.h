@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/note_codes.h"
@@ -86,6 +87,12 @@ struct SharedState {
     ChordTables chords;
 
     bool syncOn = false;
+
+    // The folder the score and rhythm file dialogs open in (absolute, ends with '/').
+    std::string fileDialogFolder;
+    // Absolute path of the file the score delete button acts on: the last score opened or
+    // saved, rhythm saved or effect played from the settings tab. Empty at first.
+    std::string rememberedFile;
 };
 
 }  // namespace lumor

@@ -138,7 +138,8 @@ void ShortcutsPart::onOptionChosen(int i) {
         File2.refresh();
         const std::string& stored = effectFiles[size_t(i - kFirstEffectOption)];
         if (auto name = findEffectFile(effectFolder(), stored)) {
-            rememberedFile = effectFolder() + *name;
+            // The effect an option selects is the file the score delete button acts on.
+            f_.s.rememberedFile = effectFolder() + *name;
             f_.ports.playEffect(kEffectFolderName + *name);
             f_.showInfo(stored + "_音效");
         }

@@ -39,9 +39,6 @@ class ShortcutsPart {
     std::array<std::array<int, 4>, 14> instrumentPresets{};
     std::array<int, 10> keypadDrums{};
     std::array<std::string, 6> effectFiles;
-    // Absolute path of the effect file an effect option last selected: the file the
-    // score delete button acts on.
-    std::string rememberedFile;
 
     ControlArray<OptionButton> Option3{"Option3", 28};
     ControlArray<ListBox> YQSZ{"YQSZ", 4};

@@ -108,7 +108,7 @@ TEST(EffectOptions, SelectingAnEffectKeyPlaysItsFileAndRemembersIt) {
     EXPECT_EQ(listed, (std::vector<std::string>{"拍手1.wav", "民族笛子3.wav", "涨潮.wav",
                                                 "钟声.wav", "锣2.wav", "雷声3.wav"}));
     ASSERT_EQ(f.effects.played, std::vector<std::string>{f.effects_() + "雷声3.wav"});
-    EXPECT_EQ(sc.rememberedFile, f.effects_() + "雷声3.wav");
+    EXPECT_EQ(f.form.s.rememberedFile, f.effects_() + "雷声3.wav");
     EXPECT_EQ(f.form.shell.XSWB.caption, "雷声3.WAV_音效");
 
     // A slot whose file is missing plays nothing and keeps the remembered file.
@@ -116,7 +116,7 @@ TEST(EffectOptions, SelectingAnEffectKeyPlaysItsFileAndRemembersIt) {
     f.form.shell.XSWB.caption.clear();
     sc.Option3[22 + 4].userClick();
     EXPECT_EQ(f.effects.played.size(), 1u);
-    EXPECT_EQ(sc.rememberedFile, f.effects_() + "雷声3.wav");
+    EXPECT_EQ(f.form.s.rememberedFile, f.effects_() + "雷声3.wav");
     EXPECT_EQ(f.form.shell.XSWB.caption, "");
 }
 
