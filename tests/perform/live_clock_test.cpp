@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/note_codes.h"
 #include "support/form_fixture.h"
 
@@ -101,8 +103,12 @@ TEST(LiveClock, FirstNoteOfASynchronisedTakeStartsTheDrums) {
     s.chordBar = 2;
     f.down(kG);
     const Msgs sent = f.takeSent();
-    ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.back(), msg(0x99, 36, 100));  // after the note-ons
+    // The drums after the melody's note-ons, then the chord voices' first step.
+    const auto drum = std::find(sent.begin(), sent.end(), msg(0x99, 36, 100));
+    ASSERT_NE(drum, sent.end());
+    for (auto m = sent.begin(); m != drum; ++m) EXPECT_LE(channelOf(*m), 2) << *m;
+    ASSERT_NE(drum + 1, sent.end());
+    for (auto m = drum + 1; m != sent.end(); ++m) EXPECT_GE(channelOf(*m), 3) << *m;
     EXPECT_EQ(s.BeatTick, 1);
     EXPECT_EQ(s.drumStep, 1);
     EXPECT_EQ(s.chordStep, 1);
