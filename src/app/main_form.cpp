@@ -25,6 +25,8 @@ MainForm::MainForm(Ports& p)
       shortcuts(*this),
       shell(*this) {
     performance.onTickLength = [this] { live.Timer1.setInterval(s.TickMs); };
+    // The rhythm list, shown over Text2, goes when the pointer moves on over the panel.
+    shell.Jiezhou[2].onMouseMove = [this] { rhythm.hideRhythmList(); };
     voices.registerControls(controls);
     live.registerControls(controls);
     performance.registerControls(controls);
