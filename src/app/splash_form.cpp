@@ -1,5 +1,6 @@
 #include "app/splash_form.h"
 
+#include "accomp/default_rhythms.h"
 #include "perform/shortcuts.h"
 
 namespace lumor {
@@ -19,6 +20,8 @@ bool SplashForm::load() {
         return false;
     }
     ShortcutsPart::createDefaultSettingsFileIfMissing(ports_.env.programFolder);
+    // Before the main window reads its rhythm list.
+    installDefaultRhythms(ports_.env.programFolder);
     timer.start();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "accomp/default_rhythms.h"
 #include "app/splash_picture.h"
 #include "perform/shortcuts.h"
 #include "platform/default_effects.h"
@@ -9,6 +10,7 @@ namespace lumor {
 void prepareProgramFiles(const std::string& programFolder) {
     ShortcutsPart::createDefaultSettingsFileIfMissing(programFolder);
     installDefaultEffects(programFolder);
+    installDefaultRhythms(programFolder);
     saveSplashPictureIfMissing(programFolder);
 }
 
