@@ -261,24 +261,31 @@ void MainWindow::buildMelodyPanel(QWidget* panel) {
 
 void MainWindow::buildChordPanel(QWidget* panel) {
     if (!panel) return;
-    caption(panel, QStringLiteral("伴奏模板：声部一 / 声部二 / 末小节"), QRect(8, 4, 240, 16));
-    caption(panel, QStringLiteral("乐 器"), QRect(254, 4, 130, 16));
+    // One row a voice: its template, the template's lock, its instrument.
+    caption(panel, QStringLiteral("模 板"), QRect(42, 4, 138, 16));
+    caption(panel, QStringLiteral("乐 器"), QRect(256, 4, 128, 16));
+    const QString voices[3] = {QStringLiteral("声部一"), QStringLiteral("声部二"),
+                               QStringLiteral("末小节")};
     const char* texts[3] = {"Text4", "Text5", "Text7"};
     const char* locks[3] = {"Check4", "Check7", "Check9"};
     const char* combos[3] = {"Combo1", "Combo2", "Combo3"};
     for (int k = 0; k < 3; ++k) {
         const int y = 22 + k * 28;
-        place(texts[k], panel, QRect(8, y, 152, 22), glassLook(true));
-        place(locks[k], panel, QRect(166, y, 82, 22), {});
-        place(combos[k], panel, QRect(252, y, 132, 22), {});
+        caption(panel, voices[k], QRect(6, y, 36, 22));
+        // Wide enough for the sixteen characters of a template, and the lists for the
+        // longest instrument names.
+        place(texts[k], panel, QRect(42, y, 138, 22), glassLook(true));
+        place(locks[k], panel, QRect(184, y, 68, 22), {});
+        place(combos[k], panel, QRect(256, y, 128, 22), {});
     }
-    place("Label7", panel, QRect(8, 110, 64, 22), {});
-    place("Text6", panel, QRect(74, 110, 86, 22), glassLook(true));
-    place("Label6", panel, QRect(166, 110, 44, 22), {});
-    place("HxYL", panel, QRect(212, 110, 64, 22), {});
-    place("Command3", panel, QRect(8, 150, 72, 26), {});
-    place("Command4", panel, QRect(86, 150, 72, 26), {});
-    place("Check6", panel, QRect(166, 150, 110, 26), pushLook());
+    place("Label7", panel, QRect(8, 112, 58, 22), {});
+    place("Text6", panel, QRect(66, 112, 114, 22), glassLook(true));
+    place("Label6", panel, QRect(184, 112, 44, 22), {});
+    place("HxYL", panel, QRect(230, 112, 70, 22), {});
+    place("Command3", panel, QRect(8, 152, 83, 26), {});
+    place("Command4", panel, QRect(97, 152, 83, 26), {});
+    caption(panel, QStringLiteral("和弦试听"), QRect(184, 152, 56, 26));
+    place("Check6", panel, QRect(244, 152, 140, 26), pushLook());
 }
 
 void MainWindow::buildRhythmPanel(QWidget* panel) {
