@@ -43,7 +43,7 @@ std::string editedTemplate(const std::string& text) {
 }
 
 // The digits of a chord order, or nothing when it is not one: every character a digit 1..7,
-// at least one and at most as many as the order has bars.
+// at least one digit and at most nine (the bars the order table holds).
 std::optional<std::vector<int>> orderDigits(const std::string& text) {
     if (text.empty() || text.size() > size_t(kMaxOrderLength)) return std::nullopt;
     std::vector<int> digits;

@@ -21,8 +21,12 @@ TEST(ChordPanel, ControlsCarryTheirTextsAndTooltips) {
     EXPECT_EQ(c.Check6.caption, "启动");
     EXPECT_EQ(c.Check6.tooltip, "启动或停止和弦试听！");
     for (CheckBox* lock : {&c.Check4, &c.Check7, &c.Check9}) EXPECT_EQ(lock->caption, "锁定音符");
-    EXPECT_NE(c.Text4.tooltip.find("同时本处音符为每小节发声！"), std::string::npos);
-    EXPECT_NE(c.Text5.tooltip.find("同时本处音符为每两小节发声一次！"), std::string::npos);
+    EXPECT_EQ(c.Text4.tooltip,
+              "此处使用1和弦中最低到最高音里的任意 135 音符或 "
+              "CC和弦音符！对其他和弦软件会自动计算给出！同时本处音符为每小节发声！");
+    EXPECT_EQ(c.Text5.tooltip,
+              "此处使用1和弦中最低到最高音里的任意 135 音符或 "
+              "CC和弦音符！对其他和弦软件会自动计算给出！同时本处音符为每两小节发声一次！");
     EXPECT_EQ(f.form.controls.findTimer("HXYS"), &c.HXYS);
 }
 
