@@ -59,7 +59,6 @@ class BlockRenderer {
 
     // Frames handed out so far: the stream frame of the next frame rendered.
     std::int64_t position() const { return stepStart_ - (kStepFrames - scratchPos_); }
-    bool effectActive() const { return effect_.active(); }
     // Stops the effect voice at once (used when tearing down).
     const EffectBuffer* releaseEffect() { return effect_.stop(); }
 

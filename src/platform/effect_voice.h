@@ -31,7 +31,6 @@ class EffectVoice {
     // Adds the next `frames` frames into `out`. Returns the buffer let go when it has
     // played to its end (or null).
     const EffectBuffer* mixInto(float* out, int frames);
-    bool active() const { return buffer_ != nullptr; }
 
   private:
     const EffectBuffer* buffer_ = nullptr;

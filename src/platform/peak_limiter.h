@@ -1,4 +1,4 @@
-// The master limiter: keeps every sample of the mix below a ceiling under full scale, so
+// The master limiter: keeps every sample of the mix at or under a ceiling below full scale, so
 // nothing clips in the output stream, a recording or a rendered file, without delaying
 // the sound. The gain drops at once to what the loudest sample needs, holds while the
 // mix stays near the ceiling and then rises back to unity at a steady rate; material that
@@ -19,8 +19,6 @@ class PeakLimiter {
     // Limits `frames` interleaved stereo frames in place; one gain for both channels, so
     // the stereo image stays.
     void process(float* interleaved, int frames);
-    // The gain the next frame starts with (1: not limiting).
-    float gain() const { return gain_; }
 
   private:
     float release_;   // gain factor per frame while rising back
