@@ -48,7 +48,9 @@ RhythmPart::RhythmPart(PartContext& context, ChordPart& chords)
     Check5.tooltip = "勾选后在自动演奏时可同时启动节奏！演奏中快捷方式为Shift键！";
     Check5.onClick = [this] { c_.s.syncOn = Check5.value == 1; };
     Cmdcill.onClick = [this] { onSaveClick(); };
-    // The rhythm list shows while the pointer is over Text2, freshly read.
+    // Text2 only shows the pattern last loaded; the rhythm list shows while the pointer is
+    // over it, freshly read.
+    Text2.locked = true;
     File1.visible = false;
     File1.onClick = [this] { onListClick(); };
     Text2.onMouseMove = [this] {

@@ -290,26 +290,34 @@ void MainWindow::buildChordPanel(QWidget* panel) {
 
 void MainWindow::buildRhythmPanel(QWidget* panel) {
     if (!panel) return;
+    caption(panel, QStringLiteral("鼓 组"), QRect(8, 2, 94, 16));
+    caption(panel, QStringLiteral("节奏型（红黄相间，每两格一拍）"), QRect(106, 2, 250, 16));
     const char* rows[3] = {"BZA", "BZB", "BZC"};
     for (int k = 0; k < 3; ++k) {
-        const int y = 8 + k * 26;
-        place(("LblInst(" + std::to_string(k) + ")").c_str(), panel, QRect(6, y, 104, 22), {});
-        // Box i stands at 13 × i in the panel's units: 16 pixels here.
+        const int y = 20 + k * 28;
+        place(("LblInst(" + std::to_string(k) + ")").c_str(), panel, QRect(8, y, 94, 24), {});
+        // Boxes 0..15 side by side; box 16, kept in the file but never played, set apart.
         for (int i = 0; i <= 16; ++i)
             place((std::string(rows[k]) + "(" + std::to_string(i) + ")").c_str(), panel,
-                  QRect(116 + i * 16, y + 4, 14, 14), stepLook());
+                  QRect(106 + i * 16 + (i == 16 ? 8 : 0), y + 4, 15, 16), stepLook());
     }
+    caption(panel, QStringLiteral("拍 号"), QRect(8, 108, 36, 24));
     for (int k = 0; k < 3; ++k)
-        place(("Option1(" + std::to_string(k) + ")").c_str(), panel, QRect(8 + k * 52, 88, 50, 22),
-              {});
-    caption(panel, QStringLiteral("音 量"), QRect(170, 88, 40, 22));
-    place("VsbVol", panel, QRect(210, 88, 64, 22), {});
-    place("Check5", panel, QRect(290, 88, 18, 22), {});
-    place("tongbu", panel, QRect(310, 88, 74, 22), {});
-    place("BzQd", panel, QRect(8, 118, 100, 26), pushLook());
-    place("Cmdcill", panel, QRect(114, 118, 70, 26), {});
-    place("Text2", panel, QRect(190, 119, 194, 24), {});
-    place("File1", panel, QRect(8, 150, 376, 40), {});
+        place(("Option1(" + std::to_string(k) + ")").c_str(), panel,
+              QRect(44 + k * 52, 108, 50, 24), {});
+    caption(panel, QStringLiteral("音 量"), QRect(206, 108, 36, 24));
+    place("VsbVol", panel, QRect(242, 108, 64, 24), {});
+    place("Check5", panel, QRect(318, 108, 18, 24), {});
+    place("tongbu", panel, QRect(336, 108, 52, 24), {});
+    place("BzQd", panel, QRect(8, 140, 96, 30), pushLook());
+    place("Cmdcill", panel, QRect(110, 140, 66, 30), {});
+    place("Text2", panel, QRect(184, 142, 200, 26), {});
+    caption(panel, QStringLiteral("指向节奏名，从列表中选择节奏文件"), QRect(184, 172, 200, 18));
+    // The rhythm list opens over Text2 and reaches up over the steps, opaque so that what it
+    // covers does not show through.
+    if (QWidget* list = place("File1", panel, QRect(184, 18, 200, 152), listLook()))
+        list->setStyleSheet(
+            QStringLiteral("QListWidget { background: rgb(8, 14, 28); border-color: #d6ac5a; }"));
 }
 
 void MainWindow::buildHelpPanel(QWidget* panel) {
