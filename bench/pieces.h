@@ -14,6 +14,16 @@ namespace lumor::bench {
 inline std::uint32_t pack(int s, int a, int b) { return std::uint32_t(s | a << 8 | b << 16); }
 inline TimeUs at(double seconds) { return TimeUs(seconds * 1e6); }
 
+// A small linear congruential generator: the same numbers on every machine.
+struct SeededNumbers {
+    std::uint32_t seed;
+    // 0..n-1
+    int operator()(int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % std::uint32_t(n));
+    }
+};
+
 inline void sortByTime(std::vector<TimedMidi>& ev) {
     std::stable_sort(ev.begin(), ev.end(),
                      [](const TimedMidi& a, const TimedMidi& b) { return a.t < b.t; });
@@ -22,11 +32,7 @@ inline void sortByTime(std::vector<TimedMidi>& ev) {
 // About 3000 notes at tempo 70 on channels 0-5 and 9, from a fixed seed.
 inline std::vector<TimedMidi> makePiece(double seconds) {
     std::vector<TimedMidi> ev;
-    std::uint32_t seed = 12345;
-    auto rnd = [&](int n) {
-        seed = seed * 1664525u + 1013904223u;
-        return int((seed >> 8) % std::uint32_t(n));
-    };
+    SeededNumbers rnd{12345u};
     const int programs[6] = {0, 73, 48, 24, 32, 4};
     for (int ch = 0; ch < 6; ++ch) {
         ev.push_back({0, pack(0xB0 + ch, 0, 0)});
@@ -69,11 +75,7 @@ inline std::vector<TimedMidi> makePiece(double seconds) {
 // all at velocity 127 with channel volume and expression at 127, at tempo 120.
 inline std::vector<TimedMidi> makeFullVolumeSession(double seconds) {
     std::vector<TimedMidi> ev;
-    std::uint32_t seed = 777;
-    auto rnd = [&](int n) {
-        seed = seed * 1664525u + 1013904223u;
-        return int((seed >> 8) % std::uint32_t(n));
-    };
+    SeededNumbers rnd{777u};
     const int programs[4] = {0, 48, 61, 33};  // three voices and the bass
     for (int ch : {0, 1, 2, 3, 9}) {
         ev.push_back({0, pack(0xB0 + ch, 7, 127)});

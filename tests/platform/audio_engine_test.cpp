@@ -7,6 +7,7 @@
 
 #include "platform/audio_analysis.h"
 #include "platform/builtin_synth.h"
+#include "platform/peak_limiter.h"
 #include "platform/soundfont.h"
 #include "platform/virtual_clock.h"
 #include "support/midi_matchers.h"
@@ -52,6 +53,14 @@ struct Driver {
     void sendAt(TimeUs t, std::uint32_t m) {
         clock.set(t);
         engine.sendMidi(m);
+    }
+};
+
+// Keeps every block the callback hands on.
+struct CollectingTap : AudioTap {
+    std::vector<float> seen;
+    void tapBlock(const float* b, int frames) override {
+        seen.insert(seen.end(), b, b + frames * 2);
     }
 };
 
@@ -132,12 +141,7 @@ TEST(AudioEngine, MessagesSentBeforeTheSynthIsReadyWaitAndThenTakeEffect) {
 }
 
 TEST(AudioEngine, TheTapSeesEveryBlockAsRendered) {
-    struct Tap : AudioTap {
-        std::vector<float> seen;
-        void tapBlock(const float* b, int frames) override {
-            seen.insert(seen.end(), b, b + frames * 2);
-        }
-    } tap;
+    CollectingTap tap;
     VirtualClock clock;
     AudioEngine engine(clock, kPeriod);
     engine.publishNoSynth();
@@ -170,6 +174,39 @@ TEST(AudioEngine, TheTapSeesEveryBlockAsRendered) {
     std::vector<float> block(256);
     engine.render(block.data(), 128);
     EXPECT_EQ(tap.seen.size(), 556u * 2);
+}
+
+TEST(AudioEngine, TheLiveMixAndWhatTheRecorderTapsGoThroughTheLimiter) {
+    CollectingTap tap;
+    VirtualClock clock;
+    AudioEngine engine(clock, kPeriod);
+    engine.publishNoSynth();
+    engine.setTap(&tap);
+    // Half a second of a tone 13 dB over full scale.
+    auto effect = std::make_unique<EffectBuffer>();
+    for (int i = 0; i < 22050; ++i) {
+        const float v = 4.5f * float(std::sin(i * 0.0627));
+        effect->samples.insert(effect->samples.end(), {v, -0.5f * v});
+    }
+    std::vector<float> expected = effect->samples;
+    PeakLimiter(44100).process(expected.data(), int(expected.size() / 2));
+    clock.set(1000);
+    engine.playEffect(std::move(effect));
+    std::vector<float> out;
+    std::vector<float> block(kPeriod * 2);
+    for (int i = 0; i < 200; ++i) {
+        clock.set(TimeUs(i * kPeriod * 1e6 / 44100));
+        engine.render(block.data(), kPeriod);
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    EXPECT_EQ(tap.seen, out);
+    for (float v : out) ASSERT_LE(std::abs(v), PeakLimiter::kCeiling);
+    // Sent 1 ms in, the effect is due one period later, at frame 45 + 128: it starts at the
+    // step at frame 192, and from there the output is the effect through the limiter.
+    ASSERT_GE(out.size(), 384 + expected.size());
+    EXPECT_EQ(std::vector<float>(out.begin() + 384, out.begin() + 384 + long(expected.size())),
+              expected);
+    engine.setTap(nullptr);
 }
 
 }  // namespace lumor::test

@@ -4,12 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <numbers>
 #include <vector>
-
-#include "platform/audio_engine.h"
-#include "platform/virtual_clock.h"
 
 namespace lumor::test {
 
@@ -88,39 +84,6 @@ TEST(PeakLimiter, TheOutputDoesNotDependOnHowTheStreamIsCutIntoBlocks) {
     in.insert(in.end(), loud.begin(), loud.end());
     const std::vector<float> whole = limited(in, int(in.size()));
     for (int block : {1, 64, 100, 128, 8192}) EXPECT_EQ(limited(in, block), whole) << block;
-}
-
-TEST(PeakLimiter, TheLiveMixAndWhatTheRecorderTapsAreLimited) {
-    struct Tap : AudioTap {
-        std::vector<float> seen;
-        void tapBlock(const float* b, int frames) override {
-            seen.insert(seen.end(), b, b + frames * 2);
-        }
-    } tap;
-    VirtualClock clock;
-    AudioEngine engine(clock, 128);
-    engine.publishNoSynth();
-    engine.setTap(&tap);
-    auto effect = std::make_unique<EffectBuffer>();
-    effect->samples = tone(4.0, 440, kRate / 2);
-    const std::vector<float> expected = limited(effect->samples);
-    clock.set(1000);
-    engine.playEffect(std::move(effect));
-    std::vector<float> out;
-    std::vector<float> block(256);
-    for (int i = 0; i < 200; ++i) {
-        clock.set(TimeUs(i * 128 * 1e6 / kRate));
-        engine.render(block.data(), 128);
-        out.insert(out.end(), block.begin(), block.end());
-    }
-    EXPECT_EQ(tap.seen, out);
-    EXPECT_LE(peakOf(out), PeakLimiter::kCeiling);
-    // Sent 1 ms in, the effect is due one period later, at frame 45 + 128: it starts at the
-    // step at frame 192, and from there the output is the effect through the limiter.
-    ASSERT_GE(out.size(), 384 + expected.size());
-    const std::vector<float> played(out.begin() + 384, out.begin() + 384 + long(expected.size()));
-    EXPECT_EQ(played, expected);
-    engine.setTap(nullptr);
 }
 
 }  // namespace lumor::test
