@@ -121,15 +121,9 @@ void MainForm::RestoreMainVoices() {
     performance.SD.choose(6);
     rhythm.VsbVol.choose(5);
     s.KeyBase = kKeyBaseC + voices.YD.position;
-    const int volume = numberInText(rhythm.VsbVol.text);
-    for (int k = 0; k < 3; ++k) {
-        const int note = kFirstPercussionNote + rhythm.LblInst[k].position;
-        for (int row = 0; row < 16; ++row) {
-            DrumSlot& slot = s.drumStepTable.at(row, k);
-            slot.note = std::int16_t(note);
-            slot.message = drumMessage(note, volume);
-        }
-    }
+    // The editor used the drum step table: rows 0..15 of the three tracks get the panel's
+    // drums at the rhythm volume again.
+    for (int k = 0; k < 3; ++k) rhythm.setTrackInstrument(k);
     s.TickMs = tickMsForTempo(numberInText(performance.SD.text));
     voices.resendPrograms();
 }

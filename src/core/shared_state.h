@@ -38,8 +38,8 @@ constexpr std::int32_t drumMessage(int note, int velocity) {
 }
 
 // The chord model's tables (the accompaniment and the music editor read them).
-inline constexpr int kChordSteps = 151;     // entries of templateCodes and chordPattern
-inline constexpr int kMaxOrderLength = 9;   // chordOrder entries 1..9
+inline constexpr int kChordSteps = 151;    // entries of templateCodes and chordPattern
+inline constexpr int kMaxOrderLength = 9;  // chordOrder entries 1..9
 struct ChordStep {
     int voice1 = 0, voice2 = 0, voice3 = 0;  // the code each chord voice acts on
 };

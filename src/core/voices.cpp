@@ -97,8 +97,9 @@ void VoicesPart::onVolumeChosen(int v, bool typed) {
 }
 
 void VoicesPart::onChordInstrument(int channel, ListBox& list) {
-    // A typed text that names no entry has no program to send.
-    if (list.position < 0) return;
+    // A typed text that names no entry has no program to send, and the silent entry has no
+    // program at all: the voice stays silent (its steps are skipped) on the program it had.
+    if (list.position < 1) return;
     c_.midi.ProgramChange(channel, 0, list.position - 1);
 }
 

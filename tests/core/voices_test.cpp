@@ -187,5 +187,14 @@ TEST(Voices, ATypedVolumeSetsTheVelocityWithoutHandingTheKeyboardBack) {
     EXPECT_TRUE(f.form.live.SFYXYZ.enabled);
 }
 
+TEST(Voices, TheSilentEntryOfAChordVoiceSendsNoProgram) {
+    LiveFixture f;
+    for (ListBox* l : {&f.form.voices.Combo1, &f.form.voices.Combo2, &f.form.voices.Combo3})
+        l->choose(0);
+    EXPECT_EQ(f.takeSent(), std::vector<std::uint32_t>{});  // no program -1 (0xFF data bytes)
+    f.form.voices.Combo3.choose(1);
+    EXPECT_EQ(f.takeSent(), (std::vector<std::uint32_t>{msg(0xB5, 0, 0), msg(0xC5, 0, 0)}));
+}
+
 }  // namespace
 }  // namespace lumor::test

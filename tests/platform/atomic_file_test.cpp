@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/form_fixture.h"
+#include "support/temp_folder.h"
 
 namespace lumor::test {
 namespace {

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "platform/audio_analysis.h"
-#include "support/form_fixture.h"
+#include "support/temp_folder.h"
 
 namespace lumor::test {
 
