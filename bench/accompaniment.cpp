@@ -31,6 +31,8 @@ class BenchApp : public AppControl {
     void quit(int) override {}
     void doEvents() override {}
     void showGoodbye() override {}
+    void openWindow(WindowId) override {}
+    void closeWindow(WindowId) override {}
 };
 
 struct Timings {

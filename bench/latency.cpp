@@ -36,6 +36,8 @@ class BenchApp : public AppControl {
     void quit(int) override {}
     void doEvents() override {}
     void showGoodbye() override {}
+    void openWindow(WindowId) override {}
+    void closeWindow(WindowId) override {}
 };
 
 // Runs the callback back to back on its own thread, as a device that never makes it

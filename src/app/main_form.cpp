@@ -19,12 +19,16 @@ MainForm::MainForm(Ports& p)
       mouse(*this),
       chords(context, voices),
       rhythm(context, chords),
-      performance(context, rhythm),
+      performance(context, voices, chords, rhythm),
       recorder(context),
       live(*this),
       shortcuts(*this),
       shell(*this) {
-    performance.onTickLength = [this] { live.Timer1.setInterval(s.TickMs); };
+    performance.link.onTickLength = [this] { live.Timer1.setInterval(s.TickMs); };
+    performance.link.showKey = [this](int semitone, bool pressed) {
+        mouse.setKeyImage(semitone, pressed);
+    };
+    performance.link.applyPreset = [this](int row) { live.applyPresetInstruments(row); };
     // The rhythm list, shown over Text2, goes when the pointer moves on over the panel.
     shell.Jiezhou[2].onMouseMove = [this] { rhythm.hideRhythmList(); };
     voices.registerControls(controls);

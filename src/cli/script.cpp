@@ -56,6 +56,9 @@ class ScriptApp : public AppControl {
         goodbye = std::make_unique<GoodbyeForm>(*ports);
         goodbye->load();
     }
+    // A session shows no other window yet.
+    void openWindow(WindowId) override {}
+    void closeWindow(WindowId) override {}
     std::optional<int> exitStatus;
     EventLog* log = nullptr;
     Ports* ports = nullptr;

@@ -90,7 +90,11 @@ class EventLog {
     virtual void raw(const std::string& jsonWithoutTime) = 0;
 };
 
-// The running program itself: ending it, and letting pending window messages run.
+// The program's windows besides the main one; each is shown in place of the main window.
+enum class WindowId { ScoreEntry, Editor };
+
+// The running program itself: ending it, letting pending window messages run, and showing
+// its other windows.
 class AppControl {
   public:
     virtual ~AppControl() = default;
@@ -98,6 +102,10 @@ class AppControl {
     virtual void doEvents() = 0;
     // Show the goodbye window (the front end ends the program from there).
     virtual void showGoodbye() = 0;
+    // Opens a window of the program and hides the main window.
+    virtual void openWindow(WindowId window) = 0;
+    // Closes that window; the main window shows again and is activated.
+    virtual void closeWindow(WindowId window) = 0;
 };
 
 }  // namespace lumor

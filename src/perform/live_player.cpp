@@ -140,6 +140,12 @@ void LivePlayer::toggleSync() {
 }
 
 void LivePlayer::playPreset(int n) {
+    applyPresetInstruments(n);
+    f_.showInfo("你已经选择了\r\n       乐器组合" + std::to_string(n));
+    f_.YXYZ();
+}
+
+void LivePlayer::applyPresetInstruments(int n) {
     auto& s = f_.s;
     const auto& preset = f_.shortcuts.instrumentPresets[size_t(n)];
     for (int v = 0; v < 3; ++v) {
@@ -151,8 +157,6 @@ void LivePlayer::playPreset(int n) {
         const int p = f_.voices.ComSounds[v].position;
         if (p >= 1) f_.midi.ProgramChange(v, 0, p - 1);
     }
-    f_.showInfo("你已经选择了\r\n       乐器组合" + std::to_string(n));
-    f_.YXYZ();
 }
 
 void LivePlayer::stopAll() {

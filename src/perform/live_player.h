@@ -27,6 +27,9 @@ class LivePlayer {
     void stopAll();
     // The live clock's tick routine, run when the tick display changes.
     void JpYzJs();
+    // The melody voices take the instruments of preset row n (1..13) and their programs,
+    // as a function key does before it shows its caption.
+    void applyPresetInstruments(int n);
 
     Button SFYXYZ{"SFYXYZ", "键"};
     TextBox Text9{"Text9", "0"};            // tick display of the live clock

@@ -10,8 +10,9 @@ constexpr int kFastestTempo = 140;
 constexpr int kTickMsTimesTempo = 7500;  // a tick is an eighth of a beat: 60000 / 8
 }  // namespace
 
-PerformancePart::PerformancePart(PartContext& context, RhythmPart& rhythm)
-    : Timer3(context.ports.timers), c_(context), rhythm_(rhythm) {
+PerformancePart::PerformancePart(PartContext& context, VoicesPart& voices, ChordPart& chords,
+                                 RhythmPart& rhythm)
+    : Timer3(context.ports.timers), c_(context), voices_(voices), chords_(chords), rhythm_(rhythm) {
     Text3.multiline = true;
     SD.text = "70";
     SD.tooltip = "选取或直接输入需要的演奏速度（请输入40-140之间的整数）！";
@@ -26,6 +27,15 @@ void PerformancePart::registerControls(ControlRegistry& reg) {
     reg.add(Check10);
     reg.add(SD);
 }
+
+PerformanceState PerformancePart::state() const {
+    if (Check10.value == 0) return PerformanceState::Idle;
+    return Timer3.enabled() ? PerformanceState::Playing : PerformanceState::Ended;
+}
+
+void PerformancePart::startPerformance() {}
+
+void PerformancePart::haltForScoreFile() {}
 
 void PerformancePart::fillTempoList() {
     if (SD.count() > 0) return;
@@ -42,7 +52,7 @@ bool PerformancePart::tickLengthFromSelector() {
 void PerformancePart::SDClick() {
     tickLengthFromSelector();
     rhythm_.BZDS.setInterval(c_.s.TickMs);
-    if (onTickLength) onTickLength();
+    link.onTickLength();
     c_.YXYZ();
 }
 

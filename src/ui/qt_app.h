@@ -50,6 +50,9 @@ class QtAppControl : public AppControl {
     void showGoodbye() override {
         if (onShowGoodbye) onShowGoodbye();
     }
+    // The window shows no other window yet.
+    void openWindow(WindowId) override {}
+    void closeWindow(WindowId) override {}
     const std::optional<int>& exitStatus() const { return status_; }
     std::function<void()> onShowGoodbye;
 

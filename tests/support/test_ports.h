@@ -22,7 +22,11 @@ class TestApp : public AppControl {
     }
     void doEvents() override {}
     void showGoodbye() override { goodbyeShown = true; }
+    void openWindow(WindowId w) override { windows.push_back({w, true}); }
+    void closeWindow(WindowId w) override { windows.push_back({w, false}); }
     int exitStatus = -1;
+    // Every window opened (true) or closed (false), in order.
+    std::vector<std::pair<WindowId, bool>> windows;
     std::vector<int> quits;  // every request to end, in order
     bool goodbyeShown = false;
 };
