@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-namespace lumor {
+#include "score/score_text.h"
 
-namespace {
-constexpr int kMaxCount = 99;
-}  // namespace
+namespace lumor {
 
 void LiveWriter::append(const std::string& text) {
     box_.selStart = box_.length();
@@ -20,22 +18,22 @@ void LiveWriter::writeNote(const std::string& code) {
     if (box_.text.empty())
         append(code);
     else
-        append(std::to_string(currentCount) + code);
+        append(countedCode(currentCount, code));
     idleTicks = 0;
 }
 
 void LiveWriter::writeRest() {
     if (box_.text.empty()) return;
-    append(std::to_string(currentCount) + "XZ");
+    append(countedCode(currentCount, kRestCode));
     idleTicks = 0;
 }
 
 void LiveWriter::writeStop() {
-    if (!box_.text.empty()) append(std::to_string(currentCount) + "TZ");
+    if (!box_.text.empty()) append(countedCode(currentCount, kStopCode));
 }
 
 void LiveWriter::writeTimeout() {
-    if (!box_.text.empty()) append(std::to_string(kMaxCount) + "TZ");
+    if (!box_.text.empty()) append(countedCode(kMaxCount, kStopCode));
 }
 
 bool LiveWriter::countTick() {
