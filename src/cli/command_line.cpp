@@ -1,5 +1,10 @@
 #include "cli/command_line.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 namespace lumor {
 
 const char* programVersion() { return LUMOR_VERSION; }
@@ -26,6 +31,37 @@ bool takeOptionValue(int argc, char** argv, int& i, std::string& value, std::str
 }
 
 bool isHelpOption(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+
+bool parseInteger(const std::string& s, long long& v) {
+    if (s.empty()) return false;
+    const size_t first = (s[0] == '-') ? 1 : 0;
+    if (first == s.size() || s.size() > 12) return false;
+    for (size_t k = first; k < s.size(); ++k)
+        if (s[k] < '0' || s[k] > '9') return false;
+    v = std::stoll(s);
+    return true;
+}
+
+namespace fs = std::filesystem;
+
+std::string unreadableFile(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return "is a folder";
+    std::ifstream probe(path);
+    if (!probe) return fs::exists(path, ec) ? "cannot be read" : "does not exist";
+    return {};
+}
+
+std::string unwritableOutput(const std::string& path) {
+    std::error_code ec;
+    const fs::path p = fs::absolute(path, ec);
+    if (fs::is_directory(p, ec)) return "is a folder";
+    const fs::path dir = p.parent_path();
+    if (!fs::is_directory(dir, ec)) return "has no folder " + dir.string();
+    if (::access(dir.c_str(), W_OK) != 0) return "is in a folder that cannot be written";
+    if (fs::exists(p, ec) && ::access(p.c_str(), W_OK) != 0) return "cannot be overwritten";
+    return {};
+}
 
 std::string programUsage(const std::string& programFolder) {
     return std::string("Lumor电子琴 ") + programVersion() +

@@ -16,6 +16,15 @@ bool takeOptionValue(int argc, char** argv, int& i, std::string& value, std::str
 // True for "--help" and "-h".
 bool isHelpOption(const std::string& arg);
 
+// A decimal integer of at most 12 digits, with an optional leading '-'; false for anything
+// else ("", "1.5", "+3", "12abc").
+bool parseInteger(const std::string& s, long long& value);
+
+// Why a file cannot be read; empty when it can ("does not exist", "is a folder", …).
+std::string unreadableFile(const std::string& path);
+// Why an output file cannot be written; empty when it can. Nothing is created.
+std::string unwritableOutput(const std::string& path);
+
 // The usage texts of `lumor` (naming the program folder it would use), `lumor script` and
 // `lumor demo`.
 std::string programUsage(const std::string& programFolder);

@@ -88,38 +88,6 @@ ParsedLine splitLine(const std::string& line) {
     return p;
 }
 
-bool parseInt(const std::string& s, long long& v) {
-    if (s.empty()) return false;
-    size_t i = (s[0] == '-') ? 1 : 0;
-    if (i == s.size()) return false;
-    for (size_t k = i; k < s.size(); ++k)
-        if (s[k] < '0' || s[k] > '9') return false;
-    if (s.size() > 12) return false;
-    v = std::stoll(s);
-    return true;
-}
-
-// Why a file cannot be read as a script; empty when it can.
-std::string unreadableScript(const std::string& path) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) return "is a folder";
-    std::ifstream probe(path);
-    if (!probe) return fs::exists(path, ec) ? "cannot be read" : "does not exist";
-    return {};
-}
-
-// Why an output file cannot be written; empty when it can. Nothing is created.
-std::string unwritableOutput(const std::string& path) {
-    std::error_code ec;
-    const fs::path p = fs::absolute(path, ec);
-    if (fs::is_directory(p, ec)) return "is a folder";
-    const fs::path dir = p.parent_path();
-    if (!fs::is_directory(dir, ec)) return "has no folder " + dir.string();
-    if (::access(dir.c_str(), W_OK) != 0) return "is in a folder that cannot be written";
-    if (fs::exists(p, ec) && ::access(p.c_str(), W_OK) != 0) return "cannot be overwritten";
-    return {};
-}
-
 // One running session: the ports on their headless stand-ins, the forms, and the event verbs.
 class Session {
   public:
@@ -205,7 +173,7 @@ Session::Outcome Session::controlArg(const ParsedLine& p, Control*& c) const {
 
 Session::Outcome Session::down(const ParsedLine& p) {
     long long n = 0;
-    if (p.args.empty() || !parseInt(p.args[0], n) || n < 0 || n > 255)
+    if (p.args.empty() || !parseInteger(p.args[0], n) || n < 0 || n > 255)
         return "expected a virtual-key code 0..255";
     int shift = 0;
     for (size_t i = 1; i < p.args.size(); ++i) {
@@ -227,7 +195,7 @@ Session::Outcome Session::down(const ParsedLine& p) {
 
 Session::Outcome Session::wait(const ParsedLine& p) {
     long long n = 0;
-    if (p.args.size() != 1 || !parseInt(p.args[0], n) || n < 0) return "expected wait MS";
+    if (p.args.size() != 1 || !parseInteger(p.args[0], n) || n < 0) return "expected wait MS";
     advanceVirtualTime(clock_, timers_, clock_.now() + n * 1000);
     return std::nullopt;
 }
@@ -262,7 +230,7 @@ Session::Outcome Session::choose(const ParsedLine& p) {
     Control* c = nullptr;
     if (auto bad = controlArg(p, c)) return bad;
     long long n = 0;
-    if (p.args.size() != 2 || !parseInt(p.args[1], n)) return "expected choose NAME POSITION";
+    if (p.args.size() != 2 || !parseInteger(p.args[1], n)) return "expected choose NAME POSITION";
     const auto outside = [&] { return "position " + p.args[1] + " outside the list " + c->name; };
     if (auto* l = dynamic_cast<ListBox*>(c)) {
         if (n < 0 || n >= l->count()) return outside();
@@ -405,7 +373,7 @@ bool parseScriptArgs(int argc, char** argv, ScriptOptions& o, std::string& error
         } else if (a == "--seed") {
             if (!takeOptionValue(argc, argv, i, v, error)) return false;
             long long n;
-            if (!parseInt(v, n) || n < 0 || n > 4294967295LL) {
+            if (!parseInteger(v, n) || n < 0 || n > 4294967295LL) {
                 error = "--seed needs a non-negative integer";
                 return false;
             }
@@ -434,7 +402,7 @@ int runScript(const ScriptOptions& options, std::istream& stdinStream, std::ostr
     std::ifstream file;
     std::istream* in = &stdinStream;
     if (!options.scriptPath.empty() && options.scriptPath != "-") {
-        if (const std::string why = unreadableScript(options.scriptPath); !why.empty()) {
+        if (const std::string why = unreadableFile(options.scriptPath); !why.empty()) {
             err << "lumor script: the script " << options.scriptPath << " " << why << "\n";
             return 1;
         }

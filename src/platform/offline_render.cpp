@@ -150,6 +150,13 @@ bool renderToWav(const std::vector<TimedMidi>& events, const std::vector<TimedEf
             quiet = out[0] == 0 && out[1] == 0 ? quiet + 1 : 0;
         }
         ok = sf_writef_short(file, pcm.data(), n) == n;
+        if (ok && options.progress && lastSound > 0 &&
+            !options.progress(std::min(1.0, double(pos + n) / double(lastSound)))) {
+            sf_close(file);
+            std::remove(temp.c_str());
+            error = "the render of " + wavPath + " was stopped";
+            return false;
+        }
     }
     if (sf_close(file) != 0) ok = false;
     if (!ok || std::rename(temp.c_str(), wavPath.c_str()) != 0) {

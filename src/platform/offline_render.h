@@ -2,6 +2,7 @@
 // virtual time, and writes them as a Standard MIDI File.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,14 @@ struct RenderOptions {
     double tailSeconds = 10.0;
     bool chorus = true;
     bool reverb = true;
+    // Told, as the render goes on, how far it has come (0..1: the frames rendered up to the
+    // last event); answering false stops the render, and nothing is written.
+    std::function<bool(double done)> progress = {};
 };
 
 // 16-bit stereo WAV through the master limiter, as it sounds live. Each event is applied at
 // the first 64-frame boundary at or after its time, so the same session always gives the
-// same bytes. False with a reason on failure.
+// same bytes. False with a reason on failure (a stop asked for by `progress` included).
 bool renderToWav(const std::vector<TimedMidi>& events, const std::vector<TimedEffect>& effects,
                  const RenderOptions& options, const std::string& wavPath, std::string& error);
 
