@@ -29,6 +29,8 @@ MainForm::MainForm(Ports& p)
         mouse.setKeyImage(semitone, pressed);
     };
     performance.link.applyPreset = [this](int row) { live.applyPresetInstruments(row); };
+    performance.link.focusScoreBox = [this] { controls.setFocus(&performance.Text3); };
+    performance.link.zeroLiveTick = [this] { live.Text9.setText("0"); };
     // The rhythm list, shown over Text2, goes when the pointer moves on over the panel.
     shell.Jiezhou[2].onMouseMove = [this] { rhythm.hideRhythmList(); };
     voices.registerControls(controls);

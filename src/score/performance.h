@@ -1,6 +1,9 @@
-// The score box, the automatic performance toggle and timer, and the tempo selector.
+// The automatic performance: the score box, the audition toggle Check10 with its tick clock
+// Timer3 and tick display Text10, the step over the score's tokens and the tick that sounds
+// them in step with the accompaniment, and the tempo selector.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -10,6 +13,7 @@
 #include "core/part_context.h"
 #include "core/timers.h"
 #include "core/voices.h"
+#include "score/score_text.h"
 
 namespace lumor {
 
@@ -22,6 +26,11 @@ struct PerformanceLink {
     std::function<void(int row)> applyPreset = [](int) {};
     // A tempo was taken: the window gives the new tick length to its live clock.
     std::function<void()> onTickLength = [] {};
+    // The score box takes the input focus, so its selection shows how far the score has come.
+    std::function<void()> focusScoreBox = [] {};
+    // The live clock's tick display shows 0 (a performance starts, ends or restarts its
+    // accompaniment).
+    std::function<void()> zeroLiveTick = [] {};
 };
 
 enum class PerformanceState { Idle, Playing, Ended };
@@ -60,6 +69,36 @@ class PerformancePart {
     PerformanceLink link;
 
   private:
+    // Check10 pressed: the score box, upper-cased, is performed from its first token.
+    void start();
+    // Check10 released: notes, tick clock and rhythm stop; the keyboard plays again.
+    void stop();
+    // Reads tokens from ReadPos and acts on them up to the next note or rest, which it
+    // schedules; directives on the way take no time.
+    void YSCX();
+    // Timer3: one tick. BeatTick advances and shows in Text10, then ZdYzJs.
+    void onTimer3();
+    // One tick of the performance: a note read by the last step starts, the chord voices
+    // are released at the pattern's turn, the synchronised accompaniment steps, and the
+    // event's count runs down to the next step.
+    void ZdYzJs();
+    // A directive with its count. False for a "JP" without a rhythm number, a score error.
+    bool applyDirective(const ScoreToken& token);
+    // "TZ", or the end of the text: every voice, the rhythm and the toggle stop, and the
+    // next performance reads from the first token again.
+    void endOfScore();
+    // Text at the read position that is no token: the performance stops there and says so.
+    void scoreError();
+    // BeatTick, the accompaniment counters and the event's ticks start again; both tick
+    // displays show 0.
+    void restartCounters();
+    // Note-offs for KeyBase + 0..63 on the channels first..last.
+    void releaseRange(int first, int last);
+    // Note-offs of SoundingNote on the three melody voices, with their octave offsets.
+    void releaseSounding();
+    // Note-offs of the sounding notes that a sweep from KeyBase does not reach: a note an
+    // octave lower, or one played in a lower key.
+    void releaseUnswept();
     // SD: a tempo chosen. The tick length goes to the clocks that follow the tempo.
     void SDClick();
     // SD: leaving the selector. A typed tempo outside 40..140 gives way to the one in force.
@@ -68,6 +107,9 @@ class PerformancePart {
     VoicesPart& voices_;
     ChordPart& chords_;
     RhythmPart& rhythm_;
+    // The MIDI note each melody voice was last given for SoundingNote (-1 none yet): a key
+    // or octave changed while it sounds must not leave it sounding.
+    std::array<int, 3> soundingMidi_{-1, -1, -1};
 };
 
 }  // namespace lumor
