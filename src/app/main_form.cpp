@@ -20,6 +20,7 @@ MainForm::MainForm(Ports& p)
       chords(context, voices),
       rhythm(context, chords),
       performance(context, voices, chords, rhythm),
+      scoreFiles(context, performance, rhythm),
       recorder(context),
       live(*this),
       shortcuts(*this),
@@ -31,11 +32,15 @@ MainForm::MainForm(Ports& p)
     performance.link.applyPreset = [this](int row) { live.applyPresetInstruments(row); };
     performance.link.focusScoreBox = [this] { controls.setFocus(&performance.Text3); };
     performance.link.zeroLiveTick = [this] { live.Text9.setText("0"); };
+    scoreFiles.link.stopLiveClock = [this] { live.Timer1.stop(); };
+    scoreFiles.link.focusKeyboard = [this] { controls.setFocus(&live.SFYXYZ); };
+    scoreFiles.link.keepScore = [this](const std::string& text) { scoreBackup = text; };
     // The rhythm list, shown over Text2, goes when the pointer moves on over the panel.
     shell.Jiezhou[2].onMouseMove = [this] { rhythm.hideRhythmList(); };
     voices.registerControls(controls);
     live.registerControls(controls);
     performance.registerControls(controls);
+    scoreFiles.registerControls(controls);
     shortcuts.registerControls(controls);
     mouse.registerControls(controls);
     rhythm.registerControls(controls);

@@ -18,6 +18,7 @@
 #include "perform/shortcuts.h"
 #include "recorder/recorder_panel.h"
 #include "score/performance.h"
+#include "score/score_files.h"
 
 namespace lumor {
 
@@ -70,6 +71,7 @@ class MainForm {
     ChordPart chords;
     RhythmPart rhythm;
     PerformancePart performance;
+    ScoreFilesPart scoreFiles;
     RecorderPanel recorder;
     LivePlayer live;
     ShortcutsPart shortcuts;

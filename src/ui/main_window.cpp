@@ -27,6 +27,7 @@ constexpr int kMiddleX = 414, kMiddleWidth = 158;  // information, buttons, layo
 constexpr QRect kScoreArea(580, 32, 400, 196);     // the score box and its buttons
 constexpr QRect kRecorderRect(580, 11, 400, 78);   // the recorder frame, play list hidden
 constexpr QRect kScoreBox(0, 61, 400, 110);        // inside the score area
+constexpr int kScoreButtonsLeft = 142, kScoreButtonStep = 43;
 constexpr int kHeaderBottom = 30;
 constexpr QRect kPianoRect(0, 233, 986, 121);
 constexpr QRect kMuteBoardRect(0, 354, 986, 16);
@@ -197,8 +198,13 @@ void MainWindow::buildScoreArea() {
     scoreArea_ = new QWidget(this);
     scoreArea_->setGeometry(kScoreArea);
     place("Text3", scoreArea_, kScoreBox, glassLook(true));
-    place("Label8", scoreArea_, QRect(0, 175, 180, 21),
+    place("Label8", scoreArea_, QRect(0, 175, 138, 21),
           labelLook(Qt::AlignLeft | Qt::AlignVCenter, style::dimText(), 11));
+    // The score buttons under the box, left to right; one more slot is left at the right end.
+    const char* buttons[] = {"XINJIAN", "Yuepu(2)", "Yuepu(4)", "Yuepu(3)", "Yuepu(1)"};
+    for (int k = 0; k < 5; ++k)
+        place(buttons[k], scoreArea_, QRect(kScoreButtonsLeft + k * kScoreButtonStep, 174, 40, 22),
+              {});
 }
 
 void MainWindow::buildRecorder() {
