@@ -13,6 +13,7 @@
 #include "platform/soundfont.h"
 #include "ui/goodbye_window.h"
 #include "ui/main_window.h"
+#include "ui/score_entry_window.h"
 #include "ui/screenshot_tour.h"
 #include "ui/splash_window.h"
 
@@ -106,6 +107,8 @@ int GuiSession::run() {
     ports_->env.demoUrl = settings.demoUrl;
     ports_->env.soundFontUrl = settings.soundFontUrl;
     app_.onShowGoodbye = [this] { showGoodbye(); };
+    app_.onOpenWindow = [this](WindowId w) { openWindow(w); };
+    app_.onCloseWindow = [this](WindowId w) { closeWindow(w); };
     if (!options_.tourDir.empty()) tour_ = std::make_unique<ScreenshotTour>(options_.tourDir);
 
     driver_ = std::make_unique<TimerDriver>(timers_, clock_, [this] { syncMainWindow(); });
@@ -147,6 +150,7 @@ int GuiSession::finish(int status) {
 void GuiSession::showMainWindow() {
     if (effectsWriter_.joinable()) effectsWriter_.join();
     mainForm_ = std::make_unique<MainForm>(*ports_);
+    windows_ = std::make_unique<ProgramWindows>(*ports_, *mainForm_);
     mainForm_->load();
     if (ending()) return;
     mainWindow_ = std::make_unique<MainWindow>(*mainForm_);
@@ -197,6 +201,35 @@ void GuiSession::reportSoundFontProblem() {
     }
     // Still loading: look again shortly (the worker reports nothing by itself).
     QTimer::singleShot(kSoundFontPollMs, mainWindow_.get(), [this] { reportSoundFontProblem(); });
+}
+
+void GuiSession::openWindow(WindowId window) {
+    if (!windows_ || !windows_->open(window)) return;
+    scoreEntryWindow_ = std::make_unique<ScoreEntryWindow>(*windows_->scoreEntry());
+    ScoreEntryForm* form = windows_->scoreEntry();
+    QObject::connect(scoreEntryWindow_.get(), &ScoreEntryWindow::closeRequested,
+                     scoreEntryWindow_.get(), [form] { form->unload(); });
+    scoreEntryWindow_->show();
+    scoreEntryWindow_->raise();
+    scoreEntryWindow_->activateWindow();
+    mainWindow_->hide();
+}
+
+void GuiSession::closeWindow(WindowId window) {
+    if (!windows_ || !scoreEntryWindow_) return;
+    scoreEntryWindow_->hide();
+    closedWindow_ = std::move(scoreEntryWindow_);
+    mainWindow_->show();
+    mainWindow_->raise();
+    mainWindow_->activateWindow();
+    // The main form is activated again: the score box gets its backup, the keyboard the focus.
+    windows_->close(window);
+    if (!ending()) mainWindow_->syncFromForm();
+    // The window and its form go once the event that closed them has returned into them.
+    QTimer::singleShot(0, mainWindow_.get(), [this] {
+        closedWindow_.reset();
+        windows_->release();
+    });
 }
 
 void GuiSession::showGoodbye() {

@@ -11,6 +11,7 @@
 
 #include "app/goodbye_form.h"
 #include "app/main_form.h"
+#include "app/program_windows.h"
 #include "app/splash_form.h"
 #include "core/app_ports.h"
 #include "platform/program_folder.h"
@@ -27,6 +28,7 @@ namespace lumor {
 
 class SplashWindow;
 class MainWindow;
+class ScoreEntryWindow;
 class GoodbyeWindow;
 class ScreenshotTour;
 
@@ -50,11 +52,16 @@ class QtAppControl : public AppControl {
     void showGoodbye() override {
         if (onShowGoodbye) onShowGoodbye();
     }
-    // The window shows no other window yet.
-    void openWindow(WindowId) override {}
-    void closeWindow(WindowId) override {}
+    void openWindow(WindowId window) override {
+        if (onOpenWindow) onOpenWindow(window);
+    }
+    void closeWindow(WindowId window) override {
+        if (onCloseWindow) onCloseWindow(window);
+    }
     const std::optional<int>& exitStatus() const { return status_; }
     std::function<void()> onShowGoodbye;
+    std::function<void(WindowId)> onOpenWindow;
+    std::function<void(WindowId)> onCloseWindow;
 
   private:
     std::optional<int> status_;
@@ -75,6 +82,9 @@ class GuiSession {
     int finish(int status);
     void showMainWindow();
     void showGoodbye();
+    // Another window of the program shows in place of the main window, and goes again.
+    void openWindow(WindowId window);
+    void closeWindow(WindowId window);
     void reportSoundFontProblem();
     void syncMainWindow();
     void reportReady();
@@ -105,7 +115,11 @@ class GuiSession {
     std::unique_ptr<SplashForm> splashForm_;
     std::unique_ptr<SplashWindow> splashWindow_;
     std::unique_ptr<MainForm> mainForm_;
+    std::unique_ptr<ProgramWindows> windows_;
     std::unique_ptr<MainWindow> mainWindow_;
+    std::unique_ptr<ScoreEntryWindow> scoreEntryWindow_;
+    // A closed window waits here until the event that closed it has returned.
+    std::unique_ptr<ScoreEntryWindow> closedWindow_;
     std::unique_ptr<GoodbyeForm> goodbyeForm_;
     std::unique_ptr<GoodbyeWindow> goodbyeWindow_;
     std::unique_ptr<ScreenshotTour> tour_;

@@ -1,5 +1,6 @@
 #include "ui/screenshot_tour.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -36,11 +37,22 @@ namespace {
 struct Step {
     const char* control;  // clicked first; nullptr: the window's free area
     const char* picture;
+    // A click that opens another window in place of the main one: the picture is of that
+    // window, and then its button `back` is clicked to return.
+    const char* back = nullptr;
 };
 constexpr Step kSteps[] = {
     {"Xxk(0)", "main-melody"}, {"Xxk(1)", "main-chords"},   {"Xxk(2)", "main-rhythm"},
-    {"Xxk(4)", "main-help"},   {"Xxk(5)", "main-settings"}, {nullptr, "main-compact"},
+    {"Xxk(4)", "main-help"},   {"Xxk(5)", "main-settings"}, {"XINJIAN", "score-entry", "FANHUI"},
+    {nullptr, "main-compact"},
 };
+
+// The window shown in place of the main one, or nothing.
+QWidget* windowShownInsteadOf(const QWidget& main) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &main && w->isVisible() && !w->windowTitle().isEmpty()) return w;
+    return nullptr;
+}
 }  // namespace
 
 void ScreenshotTour::runMain(MainForm& form, QWidget& window, std::function<void()> sync) {
@@ -67,7 +79,17 @@ void ScreenshotTour::clickStep() {
 }
 
 void ScreenshotTour::pictureStep() {
-    save(*window_, QString::fromUtf8(kSteps[step_].picture));
+    const Step& s = kSteps[step_];
+    QWidget* shown = s.back ? windowShownInsteadOf(*window_) : window_;
+    if (!shown) {
+        std::cerr << "lumor: no window opened for " << s.picture << "\n";
+        shown = window_;
+    }
+    save(*shown, QString::fromUtf8(s.picture));
+    // The way back is the user's: a click on the window's own button.
+    if (s.back && shown != window_)
+        if (auto* back = shown->findChild<QAbstractButton*>(QString::fromUtf8(s.back)))
+            back->click();
     ++step_;
     clickStep();
 }

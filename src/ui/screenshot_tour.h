@@ -1,5 +1,6 @@
 // A hidden option for the documentation: pictures of the splash window, each tab of the
-// main window, compact mode and the goodbye window, taken from the running program.
+// main window, the score entry window, compact mode and the goodbye window, taken from the
+// running program.
 #pragma once
 
 #include <QString>
@@ -21,8 +22,9 @@ class ScreenshotTour {
     // transparent. Reports a failure on standard error.
     bool save(QWidget& window, const QString& name) const;
 
-    // Clicks through the main window's tabs and compact mode as a user would, one picture
-    // after each, then clicks the exit button. `sync` re-renders the window from the form.
+    // Clicks through the main window's tabs, the new-score button (and back) and compact mode
+    // as a user would, one picture after each, then clicks the exit button. `sync` re-renders
+    // the window from the form.
     void runMain(MainForm& form, QWidget& window, std::function<void()> sync);
 
   private:

@@ -35,6 +35,7 @@ check() {
 check splash 360 360 100
 check goodbye 499 253 2
 for tab in melody chords rhythm help settings; do check "main-$tab" "" "" 50; done
+check score-entry 720 440 50
 check main-compact "" "" 50
 # The compact window is smaller than the normal one.
 normal=$(identify -format '%w' "$OUT/main-melody.png")
