@@ -12,6 +12,7 @@
 
 #include "app/goodbye_form.h"
 #include "app/main_form.h"
+#include "app/program_windows.h"
 #include "app/startup.h"
 #include "cli/command_line.h"
 #include "platform/app_settings.h"
@@ -56,12 +57,17 @@ class ScriptApp : public AppControl {
         goodbye = std::make_unique<GoodbyeForm>(*ports);
         goodbye->load();
     }
-    // A session shows no other window yet.
-    void openWindow(WindowId) override {}
-    void closeWindow(WindowId) override {}
+    // The other windows are their forms alone; the main window's stay reachable.
+    void openWindow(WindowId window) override {
+        if (windows) windows->open(window);
+    }
+    void closeWindow(WindowId window) override {
+        if (windows) windows->close(window);
+    }
     std::optional<int> exitStatus;
     EventLog* log = nullptr;
     Ports* ports = nullptr;
+    ProgramWindows* windows = nullptr;
     std::unique_ptr<GoodbyeForm> goodbye;
 };
 
@@ -118,7 +124,7 @@ class Session {
     Control* findControl(const std::string& name) const;
     Outcome controlArg(const ParsedLine& p, Control*& c) const;
     // The registry of the window a name belongs to, and the name within it.
-    const ControlRegistry* registryOf(const std::string& name, std::string& local) const;
+    ControlRegistry* registryOf(const std::string& name, std::string& local) const;
     // Writes the requested output files; false (with a line on err) when one failed.
     bool writeOutputs(const SoundFontChoice& font, std::ostream& err);
 
@@ -133,6 +139,7 @@ class Session {
     ScriptApp app_;
     Ports ports_;
     std::unique_ptr<MainForm> form_;
+    std::unique_ptr<ProgramWindows> windows_;
 };
 
 using Verb = Session::Outcome (Session::*)(const ParsedLine&);
@@ -148,14 +155,15 @@ const std::map<std::string, Verb>& verbs() {
     return table;
 }
 
-const ControlRegistry* Session::registryOf(const std::string& name, std::string& local) const {
+ControlRegistry* Session::registryOf(const std::string& name, std::string& local) const {
     const size_t dot = name.find('.');
     if (dot == std::string::npos) {
         local = name;
         return &form_->controls;
     }
-    // Names of another window start with its form's name; none is open in a session yet.
-    return nullptr;
+    // Names of another window start with its form's name; a window that is not open has none.
+    local = name.substr(dot + 1);
+    return windows_->registryOf(std::string_view(name).substr(0, dot));
 }
 
 Control* Session::findControl(const std::string& name) const {
@@ -257,9 +265,12 @@ Session::Outcome Session::type(const ParsedLine& p) {
 }
 
 Session::Outcome Session::focus(const ParsedLine& p) {
-    Control* c = nullptr;
-    if (auto bad = controlArg(p, c)) return bad;
-    form_->controls.setFocus(c);
+    if (p.args.empty()) return "unknown control: no name given";
+    std::string local;
+    ControlRegistry* reg = registryOf(p.args[0], local);
+    Control* c = reg ? reg->find(local) : nullptr;
+    if (!c) return "unknown control " + p.args[0];
+    reg->setFocus(c);
     return std::nullopt;
 }
 
@@ -330,6 +341,8 @@ int Session::run(const std::string& programFolder, std::istream& in, std::ostrea
     }
 
     form_ = std::make_unique<MainForm>(ports_);
+    windows_ = std::make_unique<ProgramWindows>(ports_, *form_);
+    app_.windows = windows_.get();
     if (!font.problem.empty())
         ports_.messageBox(kProgramCaption, font.problem, BoxIcon::Warning, 0);
     form_->load();
@@ -350,6 +363,8 @@ int Session::run(const std::string& programFolder, std::istream& in, std::ostrea
             err << "line " << lineNo << ": " << *bad << "\n";
             return 2;
         }
+        // A window closed by this event is freed now that none of its handlers runs.
+        windows_->release();
     }
     // Once the goodbye window is up, the program ends by its timer.
     while (!app_.exitStatus && app_.goodbye) {
