@@ -130,6 +130,9 @@ void PerformancePart::stop() {
 
 void PerformancePart::YSCX() {
     SharedState& s = c_.s;
+    // The clock is started again with the next event's tick length. Stopped meanwhile, it
+    // cannot tick into a step that waits on a message box (a rhythm file that will not load).
+    Timer3.stop();
     // Directives take no time: they are read in a loop, not by calling the step again, so
     // a score of many directives in a row cannot exhaust the stack.
     for (;;) {
@@ -138,11 +141,11 @@ void PerformancePart::YSCX() {
         Text3.selStart = ReadPos;
         Text3.selLength = 1;
         const int length = int(ScoreText.size());
+        if (ReadPos >= length - 1) c_.YXYZ();
         if (length == 0) {
             scoreError();
             return;
         }
-        if (ReadPos >= length - 1) c_.YXYZ();
         // Past the last token: the score ends as "TZ" would end it.
         if (ReadPos > length) {
             endOfScore();

@@ -442,6 +442,40 @@ TEST(Performance, ARhythmDirectiveLoadsItsFileAndStartsTheAccompanimentWithTheNe
     EXPECT_TRUE(g.dialogs.boxes.empty());
 }
 
+// Notes whether the performance clock runs when a message box goes up.
+class BoxWatch : public EventLog {
+  public:
+    explicit BoxWatch(const Timer& clock) : clock_(clock) {}
+    void midi(std::uint32_t) override {}
+    void box(const std::string& caption, const std::string&, int) override {
+        boxes.push_back({caption, clock_.enabled()});
+    }
+    void effect(const std::optional<std::string>&) override {}
+    void exit(int) override {}
+    void raw(const std::string&) override {}
+    std::vector<std::pair<std::string, bool>> boxes;  // caption, clock running
+
+  private:
+    const Timer& clock_;
+};
+
+TEST(Performance, NoMessageBoxIsShownWhileThePerformanceClockRuns) {
+    // A box waits for the user while the window's events go on: the clock must not tick into
+    // the step behind it. A rhythm file that will not load, then a score error.
+    PerformanceFixture f;
+    f.putFile("a.bin", "not a rhythm\r\n");
+    f.rhythm().File1.refresh();
+    BoxWatch watch(f.perf().Timer3);
+    f.ports.log = &watch;
+    f.play("KC4JP1KD4ZZ");
+    f.ticks(20);
+    f.ports.log = nullptr;
+    EXPECT_EQ(watch.boxes, (std::vector<std::pair<std::string, bool>>{
+                               {kRhythmOpenErrorCaption, false}, {"提示", false}}));
+    EXPECT_EQ(f.dialogs.boxes.size(), 2u);
+    EXPECT_EQ(f.dialogs.boxes[1].text, kScoreError);
+}
+
 TEST(Performance, OpeningAScoreStartsItWhetherOrNotTheToggleWasPressed) {
     PerformanceFixture f;
     auto& p = f.perf();
