@@ -52,6 +52,7 @@ RhythmPart::RhythmPart(PartContext& context, ChordPart& chords)
     // over it, freshly read.
     Text2.locked = true;
     File1.visible = false;
+    File1.tooltip = "选中节奏后将自动添加该节奏序号，方便自动演奏时添加自动节奏！";
     File1.onClick = [this] { onListClick(); };
     Text2.onMouseMove = [this] {
         File1.refresh();

@@ -219,6 +219,30 @@ TEST(ScoreOpen, ACancelOrAFileThatCannotBeReadLeavesTheScoreBoxEmptyAndSaysNothi
     }
 }
 
+TEST(ScoreOpen, AnyBytesAtAllEndInTheScoreErrorAndAFileTooLargeForAScoreIsNotRead) {
+    ScoreFilesFixture f;
+    const std::string path = f.records() + "乱.txt";
+    // A megabyte of bytes of every kind, line ends among them.
+    std::string bytes(1 << 20, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 2654435761u) >> 13);
+    bytes[0] = '\xFF';
+    writeBytes(path, bytes);
+    f.open(path);
+    ASSERT_EQ(f.dialogs.boxes.size(), 1u);
+    EXPECT_EQ(f.dialogs.boxes[0].text, "乐谱中出现错误，请修改！");
+    EXPECT_EQ(f.performance().state(), PerformanceState::Ended);
+    EXPECT_EQ(f.performance().Text3.text.find('\n'), std::string::npos);
+
+    // Larger than any score: the operation ends as for a file that cannot be read.
+    const std::string huge = f.records() + "大.txt";
+    writeBytes(huge, "KC8TZ");
+    fs::resize_file(huge, (16u << 20) + 1);
+    f.open(huge);
+    EXPECT_EQ(f.performance().Text3.text, "");
+    EXPECT_EQ(f.form.s.rememberedFile, huge);
+    EXPECT_EQ(f.dialogs.boxes.size(), 1u);
+}
+
 TEST(ScoreClear, EmptiesTheScoreAndHandsBackTheKeyboardWhileAPerformanceGoesOnToItsError) {
     ScoreFilesFixture f;
     f.typeScore("KC8KD8TZ");
@@ -295,6 +319,7 @@ TEST(ScoreDelete, AfterASoundEffectIsPlayedFromItsOptionItDeletesThatSoundFile) 
 TEST(ScoreButtons, AnyChangeOfTheScoreBoxPutsTheRhythmListAway) {
     ScoreFilesFixture f;
     RhythmPart& r = f.form.rhythm;
+    EXPECT_EQ(r.File1.tooltip, "选中节奏后将自动添加该节奏序号，方便自动演奏时添加自动节奏！");
     r.Text2.onMouseMove();
     ASSERT_TRUE(r.File1.visible);
     f.typeScore("K");
