@@ -31,4 +31,8 @@ ControlRegistry* ProgramWindows::registryOf(std::string_view formName) const {
     return nullptr;
 }
 
+ControlRegistry* ProgramWindows::shownControls() const {
+    return scoreEntry_ ? &scoreEntry_->controls : nullptr;
+}
+
 }  // namespace lumor

@@ -38,6 +38,8 @@ class ProgramWindows {
     ScoreEntryForm* scoreEntry() const { return scoreEntry_.get(); }
     // The controls of the open window whose form is named `formName` ("YYLR"), or nothing.
     ControlRegistry* registryOf(std::string_view formName) const;
+    // The controls of the window shown in place of the main one, or nothing.
+    ControlRegistry* shownControls() const;
 
   private:
     Ports& ports_;

@@ -194,7 +194,9 @@ Session::Outcome Session::down(const ParsedLine& p) {
         else
             return "unknown modifier " + p.args[i];
     }
-    Control* f = form_->controls.focused();
+    // Keys go to the window shown: another window in place of the main one, if one is open.
+    const ControlRegistry* shown = windows_->shownControls();
+    Control* f = (shown ? *shown : form_->controls).focused();
     if (!f) return std::nullopt;
     const auto& handler = p.verb == "down" ? f->onKeyDown : f->onKeyUp;
     if (handler) handler(int(n), shift);

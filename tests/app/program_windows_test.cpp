@@ -23,6 +23,7 @@ TEST(ProgramWindows, TheScoreEntryFormIsMadeLoadedAndReachableWhileItIsOpen) {
     EXPECT_EQ(entry->fileDialogFolder, f.folder.path() + "演奏记录/");
     EXPECT_EQ(entry->Text2.text, scoreEntryHelpText());
     EXPECT_EQ(f.windows.registryOf("YYLR"), &entry->controls);
+    EXPECT_EQ(f.windows.shownControls(), &entry->controls);
     EXPECT_EQ(f.windows.registryOf("YYBJ"), nullptr);
     EXPECT_EQ(f.windows.registryOf("yylr"), nullptr);
     // Open already: the same form stays, with what was typed into it.
@@ -45,6 +46,7 @@ TEST(ProgramWindows, ClosingActivatesTheMainWindowAndTheNextOpenStartsAfresh) {
     EXPECT_FALSE(f.windows.close(WindowId::ScoreEntry));
     EXPECT_EQ(f.windows.scoreEntry(), nullptr);
     EXPECT_EQ(f.windows.registryOf("YYLR"), nullptr);
+    EXPECT_EQ(f.windows.shownControls(), nullptr);
     // The activation: the score box gets its backup, the keyboard the focus.
     EXPECT_EQ(f.form.performance.Text3.text, "KC8KD8TZ");
     EXPECT_EQ(f.form.controls.focused(), &f.form.live.SFYXYZ);

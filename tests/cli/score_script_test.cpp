@@ -82,6 +82,22 @@ TEST(ScoreScript, TheEntryWindowsNamesAreKnownOnlyWhileItIsOpen) {
     }
 }
 
+TEST(ScoreScript, KeysGoToTheEntryWindowWhileItIsShown) {
+    const ScriptRun run = runScriptText(
+        "click XINJIAN\n"
+        "down 71\n"
+        "up 71\n"
+        "focus YYLR.Text1\n"
+        "down 71\n"
+        "up 71\n"
+        "click YYLR.FANHUI\n"
+        "down 72\n"
+        "up 72\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Only the key pressed back in the main window plays: KD.
+    EXPECT_EQ(melodyNotes(run), (std::vector<int>{62}));
+}
+
 TEST(ScoreScript, TheEntryWindowOpensAFileAndItsPlainNamesStayTheMainWindows) {
     TempFolder home;
     const std::string records = home.path() + "演奏记录/";
