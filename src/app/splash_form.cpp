@@ -2,6 +2,7 @@
 
 #include "accomp/default_rhythms.h"
 #include "perform/shortcuts.h"
+#include "score/bundled_scores.h"
 
 namespace lumor {
 
@@ -22,6 +23,7 @@ bool SplashForm::load() {
     ShortcutsPart::createDefaultSettingsFileIfMissing(ports_.env.programFolder);
     // Before the main window reads its rhythm list.
     installDefaultRhythms(ports_.env.programFolder);
+    installBundledScores(ports_.env.programFolder);
     timer.start();
     return true;
 }

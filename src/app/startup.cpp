@@ -4,6 +4,7 @@
 #include "app/splash_picture.h"
 #include "perform/shortcuts.h"
 #include "platform/default_effects.h"
+#include "score/bundled_scores.h"
 
 namespace lumor {
 
@@ -11,6 +12,7 @@ void prepareProgramFiles(const std::string& programFolder) {
     ShortcutsPart::createDefaultSettingsFileIfMissing(programFolder);
     installDefaultEffects(programFolder);
     installDefaultRhythms(programFolder);
+    installBundledScores(programFolder);
     saveSplashPictureIfMissing(programFolder);
 }
 

@@ -5,9 +5,9 @@
 
 namespace lumor {
 
-// Creates lumor.ini with the default text, the default effects and the splash picture
-// when they are missing, and the default rhythm patterns when the record folder holds
-// none; nothing that exists is rewritten.
+// Creates lumor.ini with the default text, the default effects, the bundled scores and the
+// splash picture when they are missing, and the default rhythm patterns when the record
+// folder holds none; nothing that exists is rewritten.
 void prepareProgramFiles(const std::string& programFolder);
 
 }  // namespace lumor

@@ -70,6 +70,10 @@ std::string programUsage(const std::string& programFolder) {
            "usage: lumor [--home DIR] [--soundfont FILE] [--log FILE]\n"
            "       lumor script [OPTIONS] [SCRIPT|-]   a session without a window "
            "(lumor script --help)\n"
+           "       lumor render SCORE.txt (--wav FILE | --midi FILE) [OPTIONS]\n"
+           "                                        performs a score file into a WAV or MIDI "
+           "file\n"
+           "                                        (lumor render --help)\n"
            "       lumor demo [--home DIR] [--soundfont FILE]\n"
            "                                        renders the bundled demo to a WAV file\n"
            "       lumor --help | --version\n"
@@ -115,11 +119,45 @@ std::string scriptUsage() {
            "2 for a bad argument or a bad line.\n";
 }
 
+std::string renderUsage() {
+    return "usage: lumor render SCORE.txt (--wav FILE | --midi FILE) [--rhythm N | --rhythm-file "
+           "FILE]\n"
+           "                   [--tempo T] [--key K] [--chords ORDER] [--seed N] [--home DIR]\n"
+           "                   [--soundfont FILE]\n"
+           "\n"
+           "Performs a score file the way the audition toggle 试听 does, without a window: the\n"
+           "file's lines joined into one text, its directives followed (YD key, VS tempo, YQ\n"
+           "instruments, JP rhythm), with the chord and drum accompaniment while synchronisation\n"
+           "is on, on virtual time. The performance ends at TZ or at the end of the text; what it\n"
+           "played is rendered through the built-in synthesizer, or written as MIDI messages.\n"
+           "\n"
+           "  --wav FILE          renders the performance to FILE (16-bit stereo WAV, 44100 Hz)\n"
+           "  --midi FILE         writes its MIDI messages to FILE (Standard MIDI File)\n"
+           "  --rhythm N          loads rhythm N of the rhythm list (the .bin files of 演奏记录/,\n"
+           "                      1 the first) and turns synchronisation on, as JP N does\n"
+           "  --rhythm-file FILE  loads that rhythm pattern file and turns synchronisation on\n"
+           "  --tempo T           the tempo at the start, 40..140 (default 70)\n"
+           "  --key K             the key at the start: C bD D bE E F bG G bA A bB B, or its\n"
+           "                      number 1..12 (default C)\n"
+           "  --chords ORDER      the chord order, 1 to 9 digits 1..7 (default: the random\n"
+           "                      set-up's, as the chord tab's 随机 draws it)\n"
+           "  --seed N            the seed of the accompaniment's random set-up (default 1)\n"
+           "  --home DIR          the program folder\n"
+           "  --soundfont FILE    the SoundFont to render with\n"
+           "\n"
+           "A performance still playing after 30 minutes (a count of 0 never ends) is not\n"
+           "written. On a terminal a progress line shows while a long piece renders.\n"
+           "\n"
+           "Exit status: 0 written; 1 when the score, the rhythm file, an output or the SoundFont\n"
+           "cannot be used; 2 for a bad argument; 3 when the score has an error or does not end.\n";
+}
+
 std::string demoUsage() {
     return "usage: lumor demo [--home DIR] [--soundfont FILE]\n"
            "\n"
-           "Renders the bundled demo (小星星, tempo 70) through the built-in synthesizer to\n"
-           "演奏记录/demo.wav in the program folder and prints its path.\n";
+           "Performs the bundled score 小星星 with its chords and rhythm and renders it\n"
+           "through the built-in synthesizer to 演奏记录/demo.wav in the program folder;\n"
+           "prints its path.\n";
 }
 
 }  // namespace lumor

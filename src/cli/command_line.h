@@ -25,10 +25,11 @@ std::string unreadableFile(const std::string& path);
 // Why an output file cannot be written; empty when it can. Nothing is created.
 std::string unwritableOutput(const std::string& path);
 
-// The usage texts of `lumor` (naming the program folder it would use), `lumor script` and
-// `lumor demo`.
+// The usage texts of `lumor` (naming the program folder it would use), `lumor script`,
+// `lumor render` and `lumor demo`.
 std::string programUsage(const std::string& programFolder);
 std::string scriptUsage();
+std::string renderUsage();
 std::string demoUsage();
 
 }  // namespace lumor

@@ -1,4 +1,5 @@
-// `lumor demo`: renders the bundled demo session to 演奏记录/demo.wav in the program folder.
+// `lumor demo`: performs the bundled score 小星星 with its chords and rhythm and renders it to
+// 演奏记录/demo.wav in the program folder.
 #pragma once
 
 #include <iosfwd>

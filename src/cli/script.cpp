@@ -1,25 +1,15 @@
 #include "cli/script.h"
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <vector>
 
-#include "app/goodbye_form.h"
-#include "app/main_form.h"
-#include "app/program_windows.h"
+#include "app/headless_program.h"
 #include "app/startup.h"
 #include "cli/command_line.h"
 #include "platform/app_settings.h"
-#include "platform/offline_render.h"
 #include "platform/program_folder.h"
-#include "platform/recording_midi.h"
-#include "platform/scripted.h"
 #include "platform/session_log.h"
 #include "platform/soundfont.h"
 #include "platform/virtual_clock.h"
@@ -27,49 +17,6 @@
 namespace lumor {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// Effects asked for during the session, with their times, for rendering.
-class TimedEffects : public EffectsPlayer {
-  public:
-    explicit TimedEffects(const Clock& c) : clock_(c) {}
-    void play(const std::string& path) override { events.push_back({clock_.now(), path}); }
-    void stop() override { events.push_back({clock_.now(), {}}); }
-    std::vector<TimedEffect> events;
-
-  private:
-    const Clock& clock_;
-};
-
-class ScriptApp : public AppControl {
-  public:
-    // The end is recorded when it happens, not when the script has been read.
-    void quit(int status) override {
-        if (exitStatus) return;
-        exitStatus = status;
-        if (log) log->exit(status);
-    }
-    void doEvents() override {}
-    // The goodbye window ends the session by its timer (or a "click Form3").
-    void showGoodbye() override {
-        if (goodbye || !ports) return;
-        goodbye = std::make_unique<GoodbyeForm>(*ports);
-        goodbye->load();
-    }
-    // The other windows are their forms alone; the main window's stay reachable.
-    void openWindow(WindowId window) override {
-        if (windows) windows->open(window);
-    }
-    void closeWindow(WindowId window) override {
-        if (windows) windows->close(window);
-    }
-    std::optional<int> exitStatus;
-    EventLog* log = nullptr;
-    Ports* ports = nullptr;
-    ProgramWindows* windows = nullptr;
-    std::unique_ptr<GoodbyeForm> goodbye;
-};
 
 struct ParsedLine {
     std::string verb;
@@ -98,11 +45,7 @@ ParsedLine splitLine(const std::string& line) {
 class Session {
   public:
     Session(const ScriptOptions& options, std::ostream& out)
-        : options_(options), log_(clock_, out), ports_{clock_,  timers_, midi_, dialogs_, effects_,
-                                                       random_, app_,    &log_, {}} {
-        app_.ports = &ports_;
-        app_.log = &log_;
-    }
+        : options_(options), program_(options.seed, &out) {}
 
     // Runs the session on the script; the exit status.
     int run(const std::string& programFolder, std::istream& in, std::ostream& err);
@@ -129,17 +72,7 @@ class Session {
     bool writeOutputs(const SoundFontChoice& font, std::ostream& err);
 
     const ScriptOptions& options_;
-    VirtualClock clock_;
-    JsonLinesLog log_;
-    TimerQueue timers_{clock_};
-    RecordingMidiBackend midi_{clock_};
-    ScriptedDialogs dialogs_;
-    TimedEffects effects_{clock_};
-    SeededRandom random_{options_.seed};
-    ScriptApp app_;
-    Ports ports_;
-    std::unique_ptr<MainForm> form_;
-    std::unique_ptr<ProgramWindows> windows_;
+    HeadlessProgram program_;
 };
 
 using Verb = Session::Outcome (Session::*)(const ParsedLine&);
@@ -159,11 +92,11 @@ ControlRegistry* Session::registryOf(const std::string& name, std::string& local
     const size_t dot = name.find('.');
     if (dot == std::string::npos) {
         local = name;
-        return &form_->controls;
+        return &program_.form().controls;
     }
     // Names of another window start with its form's name; a window that is not open has none.
     local = name.substr(dot + 1);
-    return windows_->registryOf(std::string_view(name).substr(0, dot));
+    return program_.windows().registryOf(std::string_view(name).substr(0, dot));
 }
 
 Control* Session::findControl(const std::string& name) const {
@@ -195,8 +128,8 @@ Session::Outcome Session::down(const ParsedLine& p) {
             return "unknown modifier " + p.args[i];
     }
     // Keys go to the window shown: another window in place of the main one, if one is open.
-    const ControlRegistry* shown = windows_->shownControls();
-    Control* f = (shown ? *shown : form_->controls).focused();
+    const ControlRegistry* shown = program_.windows().shownControls();
+    Control* f = (shown ? *shown : program_.form().controls).focused();
     if (!f) return std::nullopt;
     const auto& handler = p.verb == "down" ? f->onKeyDown : f->onKeyUp;
     if (handler) handler(int(n), shift);
@@ -206,18 +139,18 @@ Session::Outcome Session::down(const ParsedLine& p) {
 Session::Outcome Session::wait(const ParsedLine& p) {
     long long n = 0;
     if (p.args.size() != 1 || !parseInteger(p.args[0], n) || n < 0) return "expected wait MS";
-    advanceVirtualTime(clock_, timers_, clock_.now() + n * 1000);
+    program_.advanceTo(program_.clock().now() + n * 1000);
     return std::nullopt;
 }
 
 Session::Outcome Session::click(const ParsedLine& p) {
     if (p.args.size() == 1 && p.args[0] == "Form1") {
-        form_->clickFreeArea();
+        program_.form().clickFreeArea();
         return std::nullopt;
     }
     if (p.args.size() == 1 && p.args[0] == "Form3") {
-        if (!app_.goodbye) return "the goodbye window is not shown";
-        app_.goodbye->click();
+        if (!program_.app().goodbye) return "the goodbye window is not shown";
+        program_.app().goodbye->click();
         return std::nullopt;
     }
     Control* c = nullptr;
@@ -281,9 +214,9 @@ Session::Outcome Session::answer(const ParsedLine& p) {
     std::string a = p.line.substr(p.line.find("answer") + 6);
     a = a.substr(a.find_first_not_of(" \t"));
     if (a == "cancel")
-        dialogs_.queueAnswer(std::nullopt);
+        program_.dialogs().queueAnswer(std::nullopt);
     else
-        dialogs_.queueAnswer(a);
+        program_.dialogs().queueAnswer(a);
     return std::nullopt;
 }
 
@@ -294,9 +227,9 @@ Session::Outcome Session::show(const ParsedLine& p) {
     std::string local;
     const ControlRegistry* reg = registryOf(p.args[0], local);
     if (p.args[0] == "Form1") {
-        o.add("width", form_->geometry.width)
-            .add("height", form_->geometry.height)
-            .add("compact", form_->shell.compactMode);
+        o.add("width", program_.form().geometry.width)
+            .add("height", program_.form().geometry.height)
+            .add("compact", program_.form().shell.compactMode);
     } else if (Timer* t = reg ? reg->findTimer(local) : nullptr) {
         o.add("interval", t->interval()).add("enabled", t->enabled());
     } else if (Control* c = reg ? reg->find(local) : nullptr) {
@@ -304,15 +237,14 @@ Session::Outcome Session::show(const ParsedLine& p) {
     } else {
         return "unknown control " + p.args[0];
     }
-    log_.raw(o.body());
+    program_.log()->raw(o.body());
     return std::nullopt;
 }
 
 bool Session::writeOutputs(const SoundFontChoice& font, std::ostream& err) {
     bool ok = true;
     std::string error;
-    if (!options_.midiPath.empty() &&
-        !writeStandardMidiFile(midi_.sent, options_.midiPath, error)) {
+    if (!options_.midiPath.empty() && !program_.writeMidi(options_.midiPath, error)) {
         err << "lumor script: " << error << "\n";
         ok = false;
     }
@@ -320,7 +252,7 @@ bool Session::writeOutputs(const SoundFontChoice& font, std::ostream& err) {
         RenderOptions ro;
         ro.soundFont = font.path;
         // The reason names the file: the SoundFont that cannot be used, or the output.
-        if (!renderToWav(midi_.sent, effects_.events, ro, options_.wavPath, error)) {
+        if (!program_.writeWav(ro, options_.wavPath, error)) {
             err << "lumor script: " << error << "\n";
             ok = false;
         }
@@ -329,12 +261,13 @@ bool Session::writeOutputs(const SoundFontChoice& font, std::ostream& err) {
 }
 
 int Session::run(const std::string& programFolder, std::istream& in, std::ostream& err) {
-    ports_.env.programFolder = programFolder;
+    Environment& env = program_.env();
+    env.programFolder = programFolder;
     prepareProgramFiles(programFolder);
     const AppSettings settings = loadAppSettings(programFolder);
     for (const std::string& warning : settings.warnings) err << "lumor script: " << warning << "\n";
-    ports_.env.demoUrl = settings.demoUrl;
-    ports_.env.soundFontUrl = settings.soundFontUrl;
+    env.demoUrl = settings.demoUrl;
+    env.soundFontUrl = settings.soundFontUrl;
     const SoundFontChoice font = chooseSoundFont(options_.soundFont, settings.soundFont);
     // A render needs a SoundFont: without one the session is not run at all.
     if (!options_.wavPath.empty() && font.path.empty()) {
@@ -342,17 +275,14 @@ int Session::run(const std::string& programFolder, std::istream& in, std::ostrea
         return 1;
     }
 
-    form_ = std::make_unique<MainForm>(ports_);
-    windows_ = std::make_unique<ProgramWindows>(ports_, *form_);
-    app_.windows = windows_.get();
+    env.soundFontPath = font.path;
     if (!font.problem.empty())
-        ports_.messageBox(kProgramCaption, font.problem, BoxIcon::Warning, 0);
-    form_->load();
-    if (!app_.exitStatus) form_->activate();
+        program_.ports().messageBox(kProgramCaption, font.problem, BoxIcon::Warning, 0);
+    program_.start();
 
     std::string line;
     int lineNo = 0;
-    while (!app_.exitStatus && std::getline(in, line)) {
+    while (!program_.app().exitStatus && std::getline(in, line)) {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t first = line.find_first_not_of(" \t");
@@ -366,16 +296,13 @@ int Session::run(const std::string& programFolder, std::istream& in, std::ostrea
             return 2;
         }
         // A window closed by this event is freed now that none of its handlers runs.
-        windows_->release();
+        program_.windows().release();
     }
     // Once the goodbye window is up, the program ends by its timer.
-    while (!app_.exitStatus && app_.goodbye) {
-        const TimeUs next = timers_.nextDeadline();
-        if (next < 0) break;
-        advanceVirtualTime(clock_, timers_, next);
-    }
+    while (!program_.app().exitStatus && program_.app().goodbye)
+        if (!program_.advanceToNextTimer()) break;
     if (!writeOutputs(font, err)) return 1;
-    return app_.exitStatus.value_or(0);
+    return program_.app().exitStatus.value_or(0);
 }
 
 }  // namespace

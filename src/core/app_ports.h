@@ -23,6 +23,8 @@ struct WallTime {
 struct Environment {
     std::string programFolder;  // absolute, ends with '/'
     std::string soundFontNote;  // non-empty: a message about the SoundFont to show once
+    // The built-in synthesizer's SoundFont file, which an export renders with; empty: none.
+    std::string soundFontPath = {};
     // The addresses of the two web buttons (our own settings, lumor.conf).
     std::string demoUrl = {};
     std::string soundFontUrl = {};

@@ -17,9 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> filesIn(const std::string& dir) {
+// The names of the files in `dir` (those ending in `extension` when one is given).
+std::vector<std::string> filesIn(const std::string& dir, const std::string& extension = {}) {
     std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir))
+        if (extension.empty() || e.path().extension() == extension)
+            out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -43,7 +46,8 @@ TEST(DefaultRhythms, AreInstalledInListOrderAndEachSoundsInItsTimeSignature) {
     FormFixture f;
     prepareProgramFiles(f.folder.path());
     const std::string records = f.folder.path() + "演奏记录/";
-    EXPECT_EQ(filesIn(records), defaultNames());
+    // Beside the bundled scores.
+    EXPECT_EQ(filesIn(records, ".bin"), defaultNames());
     f.start();
     auto& r = f.form.rhythm;
     // The first is loaded at start-up.
@@ -142,7 +146,7 @@ TEST(DefaultRhythms, TheWindowedStartInstallsThemBeforeTheMainWindow) {
     TestPorts t;
     SplashForm splash(t.ports, false);
     ASSERT_TRUE(splash.load());
-    EXPECT_EQ(filesIn(t.folder.path() + "演奏记录/"), defaultNames());
+    EXPECT_EQ(filesIn(t.folder.path() + "演奏记录/", ".bin"), defaultNames());
 }
 
 }  // namespace

@@ -245,6 +245,39 @@ TEST(OfflineRender, ASoundFontThatCannotBeUsedIsAnError) {
     }
 }
 
+TEST(OfflineRender, ReportsItsProgressAndStopsWhenAsked) {
+    // Five seconds of notes: the render tells how far it has come, rising to the end.
+    std::vector<TimedMidi> events = {{0, msg(0xC0, 0, 0)}};
+    for (int k = 0; k < 10; ++k) {
+        events.push_back({ms(500 * k), msg(0x90, 60 + k, 100)});
+        events.push_back({ms(500 * k + 400), msg(0x80, 60 + k, 0)});
+    }
+    TempFolder dir;
+    const std::string path = dir.path() + "out.wav";
+    std::string error;
+    RenderOptions o = dryTimGM();
+    std::vector<double> heard;
+    o.progress = [&](double done) {
+        heard.push_back(done);
+        return true;
+    };
+    ASSERT_TRUE(renderToWav(events, {}, o, path, error)) << error;
+    ASSERT_GT(heard.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    EXPECT_GT(heard.front(), 0.0);
+    EXPECT_LT(heard.front(), 0.1);
+    EXPECT_DOUBLE_EQ(heard.back(), 1.0);
+
+    // Stopped half-way: false, and neither the file nor its temporary copy is left; a file
+    // that was there before stays as it was.
+    std::ofstream(path, std::ios::trunc) << "before";
+    o.progress = [](double done) { return done < 0.5; };
+    EXPECT_FALSE(renderToWav(events, {}, o, path, error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_EQ(readBytes(path), "before");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
 TEST(StandardMidiFile, ATinySessionGivesTheseBytes) {
     const std::vector<TimedMidi> events = {
         {0, msg(0xC0, 5, 0)},         // program change: one data byte

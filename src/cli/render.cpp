@@ -1,0 +1,267 @@
+#include "cli/render.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+
+#include "accomp/rhythm_file.h"
+#include "app/score_render.h"
+#include "app/startup.h"
+#include "cli/command_line.h"
+#include "core/note_codes.h"
+#include "core/voices.h"
+#include "platform/app_settings.h"
+#include "platform/program_folder.h"
+#include "platform/soundfont.h"
+#include "score/score_file_io.h"
+
+namespace lumor {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWritten = 0;
+constexpr int kUnusableFile = 1;
+constexpr int kBadArgument = 2;
+constexpr int kScoreFault = 3;
+// Pieces at least this long show a progress line while they render.
+constexpr TimeUs kLongPieceUs = 30'000'000;
+
+// The key list position of a key name (C, bD … B, in any letter case) or number 1..12.
+std::optional<int> keyPositionOf(const std::string& text) {
+    const auto& names = keyNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (text.size() == names[i].size() &&
+            ::strncasecmp(text.c_str(), names[i].data(), text.size()) == 0)
+            return int(i);
+    long long n = 0;
+    if (parseInteger(text, n) && n >= 1 && n <= 12) return int(n - 1);
+    return std::nullopt;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec);
+}
+
+// "3:05" for a time in microseconds.
+std::string minutesAndSeconds(TimeUs t) {
+    const long long s = (t + 500'000) / 1'000'000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld", s / 60, s % 60);
+    return text;
+}
+
+}  // namespace
+
+bool parseRenderArgs(int argc, char** argv, RenderArgs& o, std::string& error) {
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        std::string v;
+        long long n = 0;
+        if (a == "--home") {
+            if (!takeOptionValue(argc, argv, i, v, error)) return false;
+            o.home = v;
+        } else if (a == "--soundfont") {
+            if (!takeOptionValue(argc, argv, i, o.soundFont, error)) return false;
+        } else if (a == "--wav") {
+            if (!takeOptionValue(argc, argv, i, o.wavPath, error)) return false;
+        } else if (a == "--midi") {
+            if (!takeOptionValue(argc, argv, i, o.midiPath, error)) return false;
+        } else if (a == "--rhythm") {
+            if (!takeOptionValue(argc, argv, i, v, error)) return false;
+            if (!parseInteger(v, n) || n < 1 || n > 9999) {
+                error = "--rhythm needs the number of a rhythm in the list, 1 the first";
+                return false;
+            }
+            o.rhythm = int(n);
+        } else if (a == "--rhythm-file") {
+            if (!takeOptionValue(argc, argv, i, o.rhythmFile, error)) return false;
+        } else if (a == "--tempo") {
+            if (!takeOptionValue(argc, argv, i, o.tempo, error)) return false;
+            const int tempo = numberInText(o.tempo);
+            if (tempo < 40 || tempo > 140) {
+                error = "--tempo needs a tempo 40..140, not " + o.tempo;
+                return false;
+            }
+        } else if (a == "--key") {
+            if (!takeOptionValue(argc, argv, i, v, error)) return false;
+            const auto position = keyPositionOf(v);
+            if (!position) {
+                error =
+                    "--key needs a key (C bD D bE E F bG G bA A bB B) or its number 1..12, "
+                    "not " +
+                    v;
+                return false;
+            }
+            o.keyPosition = *position;
+        } else if (a == "--chords") {
+            if (!takeOptionValue(argc, argv, i, o.chordOrder, error)) return false;
+            const bool digits = o.chordOrder.find_first_not_of("1234567") == std::string::npos;
+            if (!digits || o.chordOrder.size() > 9) {
+                error = "--chords needs a chord order of 1 to 9 digits 1..7, not " + o.chordOrder;
+                return false;
+            }
+        } else if (a == "--seed") {
+            if (!takeOptionValue(argc, argv, i, v, error)) return false;
+            if (!parseInteger(v, n) || n < 0 || n > 4294967295LL) {
+                error = "--seed needs a non-negative integer";
+                return false;
+            }
+            o.seed = unsigned(n);
+        } else if (a.size() > 1 && a[0] == '-') {
+            error = "unknown option " + a;
+            return false;
+        } else if (o.scorePath.empty()) {
+            o.scorePath = a;
+        } else {
+            error = "more than one score given";
+            return false;
+        }
+    }
+    if (o.scorePath.empty()) {
+        error = "no score given";
+        return false;
+    }
+    if (o.wavPath.empty() && o.midiPath.empty()) {
+        error = "no output given: --wav FILE or --midi FILE";
+        return false;
+    }
+    if (o.rhythm > 0 && !o.rhythmFile.empty()) {
+        error = "--rhythm and --rhythm-file both given";
+        return false;
+    }
+    return true;
+}
+
+bool applyRenderArgs(HeadlessProgram& program, const RenderArgs& args, std::string& error) {
+    MainForm& form = program.form();
+    if (args.keyPosition >= 0) form.voices.YD.choose(args.keyPosition);
+    if (!args.tempo.empty()) {
+        // A tempo of the list is chosen; any other is typed and the selector left.
+        ListBox& sd = form.performance.SD;
+        int position = -1;
+        for (int i = 0; i < sd.count(); ++i)
+            if (sd.items[size_t(i)] == args.tempo) position = i;
+        if (position >= 0) {
+            sd.choose(position);
+        } else {
+            sd.type(args.tempo);
+            form.controls.setFocus(&sd);
+            form.controls.setFocus(nullptr);
+        }
+    }
+    if (!args.chordOrder.empty()) {
+        // Typed into the order box, which takes it when it loses the focus.
+        form.controls.setFocus(&form.chords.Text6);
+        form.chords.Text6.setText(args.chordOrder);
+        form.controls.setFocus(nullptr);
+    }
+    RhythmPart& rhythm = form.rhythm;
+    if (args.rhythm > 0) {
+        if (!rhythm.loadRhythm(args.rhythm - 1)) {
+            error = "--rhythm " + std::to_string(args.rhythm) + ": the rhythm list (" +
+                    rhythm.File1.path + ") has " + std::to_string(rhythm.File1.items.size()) +
+                    " files";
+            return false;
+        }
+        rhythm.Check5.setValue(1);
+    } else if (!args.rhythmFile.empty()) {
+        if (const std::string why = unreadableFile(args.rhythmFile); !why.empty()) {
+            error = "the rhythm file " + args.rhythmFile + " " + why;
+            return false;
+        }
+        const std::string text = readRhythmFile(args.rhythmFile, false);
+        if (!parseRhythmText(text)) {
+            error = "the rhythm file " + args.rhythmFile + " is not a rhythm pattern";
+            return false;
+        }
+        rhythm.patternText = text;
+        rhythm.OpenJZwj();
+        rhythm.Check5.setValue(1);
+    }
+    return true;
+}
+
+int runRender(const RenderArgs& args, std::ostream& err, bool progressLine) {
+    const char* const prefix = "lumor render: ";
+    if (const std::string why = unreadableFile(args.scorePath); !why.empty()) {
+        err << prefix << "the score " << args.scorePath << " " << why << "\n";
+        return kUnusableFile;
+    }
+    for (const std::string* output : {&args.wavPath, &args.midiPath}) {
+        if (output->empty()) continue;
+        std::string why = unwritableOutput(*output);
+        if (why.empty() && sameFile(*output, args.scorePath)) why = "is the score itself";
+        if (!why.empty()) {
+            err << prefix << "the output " << *output << " " << why << "\n";
+            return kUnusableFile;
+        }
+    }
+    const std::optional<std::string> file = readScoreFile(args.scorePath);
+    if (!file) {
+        err << prefix << "the score " << args.scorePath << " cannot be read\n";
+        return kUnusableFile;
+    }
+
+    const ProgramFolder folder = prepareProgramFolder(args.home);
+    if (!folder.error.empty()) {
+        err << prefix << folder.error << "\n";
+        return kUnusableFile;
+    }
+    prepareProgramFiles(folder.path);
+    const AppSettings settings = loadAppSettings(folder.path);
+    for (const std::string& warning : settings.warnings) err << prefix << warning << "\n";
+    const SoundFontChoice font = chooseSoundFont(args.soundFont, settings.soundFont);
+    if (!args.wavPath.empty() && font.path.empty()) {
+        err << prefix << font.problem << "\n";
+        return kUnusableFile;
+    }
+
+    HeadlessProgram program(args.seed, nullptr);
+    program.env().programFolder = folder.path;
+    program.start();
+    std::string error;
+    if (!applyRenderArgs(program, args, error)) {
+        err << prefix << error << "\n";
+        return kUnusableFile;
+    }
+    program.form().performance.Text3.setText(joinScoreLines(*file));
+    const ScorePerformance played = performScoreBox(program);
+    if (played.end == ScorePerformance::End::ScoreError) {
+        err << prefix << "the score " << args.scorePath << " has an error at character "
+            << played.errorPosition << " (乐谱中出现错误，请修改！); nothing written\n";
+        return kScoreFault;
+    }
+    if (played.end == ScorePerformance::End::NoEnd) {
+        err << prefix << "the score " << args.scorePath
+            << " still plays after 30 minutes (a count of 0 never ends); nothing written\n";
+        return kScoreFault;
+    }
+
+    // A long piece on a terminal: one line, rewritten at every whole percent.
+    const bool showProgress = progressLine && played.playedUs >= kLongPieceUs;
+    int shown = -1;
+    const auto progress = [&](double done) {
+        const int percent = int(done * 100);
+        if (showProgress && percent != shown) {
+            shown = percent;
+            err << "\r" << prefix << "rendering " << percent << "% of "
+                << minutesAndSeconds(played.playedUs) << std::flush;
+        }
+        return true;
+    };
+    ScoreOutputs outputs{args.wavPath, args.midiPath, font.path};
+    const bool ok = writeScoreOutputs(program, outputs, progress, error);
+    if (shown >= 0) err << "\r\033[K" << std::flush;
+    if (!ok) {
+        err << prefix << error << "\n";
+        return kUnusableFile;
+    }
+    return kWritten;
+}
+
+}  // namespace lumor

@@ -1,0 +1,38 @@
+// `lumor render`: a score file performed without a window, as the audition toggle performs
+// it, and written as a WAV file or a Standard MIDI File.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "app/headless_program.h"
+
+namespace lumor {
+
+struct RenderArgs {
+    std::string scorePath;
+    std::string wavPath;
+    std::string midiPath;
+    int rhythm = 0;  // 1-based entry of the rhythm list; 0: none chosen
+    std::string rhythmFile;
+    std::string tempo;       // the tempo selector's text; empty: as the program starts
+    int keyPosition = -1;    // 0..11 in the key list; -1: as the program starts
+    std::string chordOrder;  // the chord order's digits; empty: the random set-up's
+    unsigned seed = 1;
+    std::optional<std::string> home;
+    std::string soundFont;
+};
+
+// Parses the arguments after "render". False with a message on a bad argument.
+bool parseRenderArgs(int argc, char** argv, RenderArgs& out, std::string& error);
+
+// Sets the started program's key, tempo, chord order and rhythm from the arguments, as a
+// user would choose them. False, with the reason, when the rhythm asked for cannot be loaded.
+bool applyRenderArgs(HeadlessProgram& program, const RenderArgs& args, std::string& error);
+
+// Runs the command; the exit status. `progressLine`: show how far the render has come on
+// `err` (a terminal).
+int runRender(const RenderArgs& args, std::ostream& err, bool progressLine);
+
+}  // namespace lumor

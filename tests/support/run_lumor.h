@@ -1,0 +1,22 @@
+// Runs the built program as a separate process, without a display, and collects what it
+// printed and its exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lumor::test {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs the program with its arguments and without a display (no DISPLAY, WAYLAND_DISPLAY or
+// QT_QPA_PLATFORM), as on a server or over ssh.
+Outcome runLumor(const std::vector<std::string>& args);
+
+// A file's bytes; empty when it cannot be read.
+std::string readAll(const std::string& path);
+
+}  // namespace lumor::test
