@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 
 #include "support/temp_folder.h"
@@ -19,9 +18,20 @@ const std::set<std::string> kFormFolders = {"app", "ui", "cli"};
 const std::set<std::string> kHubParts = {"perform/live_player.cpp", "perform/shortcuts.cpp",
                                          "perform/mouse_play.cpp"};
 
+// True for a line "#include "app/main_form.h"", blanks allowed around the '#'.
+bool includesTheMainForm(const std::string& line) {
+    size_t p = line.find_first_not_of(" \t");
+    if (p == std::string::npos || line[p] != '#') return false;
+    p = line.find_first_not_of(" \t", p + 1);
+    const std::string directive = "include";
+    if (p == std::string::npos || line.compare(p, directive.size(), directive) != 0) return false;
+    p = line.find_first_not_of(" \t", p + directive.size());
+    const std::string header = "\"app/main_form.h\"";
+    return p != std::string::npos && line.compare(p, header.size(), header) == 0;
+}
+
 // Files under `root` (a source tree) that include the main form's header without being allowed.
 std::vector<std::string> formIncludesOutsideTheWindow(const fs::path& root) {
-    static const std::regex include(R"(^\s*#\s*include\s*"app/main_form\.h")");
     std::vector<std::string> out;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file()) continue;
@@ -30,7 +40,7 @@ std::vector<std::string> formIncludesOutsideTheWindow(const fs::path& root) {
         if (kFormFolders.count(top) || kHubParts.count(rel) || rel == "main.cpp") continue;
         std::ifstream in(entry.path());
         for (std::string line; std::getline(in, line);)
-            if (std::regex_search(line, include)) {
+            if (includesTheMainForm(line)) {
                 out.push_back(rel);
                 break;
             }
