@@ -24,7 +24,8 @@ MainForm::MainForm(Ports& p)
       recorder(context),
       live(*this),
       shortcuts(*this),
-      shell(*this) {
+      shell(*this),
+      scoreExport(*this) {
     performance.link.onTickLength = [this] { live.Timer1.setInterval(s.TickMs); };
     performance.link.showKey = [this](int semitone, bool pressed) {
         mouse.setKeyImage(semitone, pressed);
@@ -41,6 +42,7 @@ MainForm::MainForm(Ports& p)
     live.registerControls(controls);
     performance.registerControls(controls);
     scoreFiles.registerControls(controls);
+    scoreExport.registerControls(controls);
     shortcuts.registerControls(controls);
     mouse.registerControls(controls);
     rhythm.registerControls(controls);

@@ -6,6 +6,7 @@
 
 #include "accomp/chords.h"
 #include "accomp/rhythm.h"
+#include "app/score_export.h"
 #include "app/shell.h"
 #include "core/app_ports.h"
 #include "core/controls.h"
@@ -64,8 +65,8 @@ class MainForm {
     ControlRegistry controls;
     FormGeometry geometry;
 
-    // The parts, each built after those it uses. The live player, the shortcuts, mouse play
-    // and the shell are the window's hub and hold the whole form.
+    // The parts, each built after those it uses. The live player, the shortcuts, mouse play,
+    // the shell and the export are the window's hub and hold the whole form.
     VoicesPart voices;
     MousePlay mouse;
     ChordPart chords;
@@ -76,6 +77,7 @@ class MainForm {
     LivePlayer live;
     ShortcutsPart shortcuts;
     ShellPart shell;
+    ScoreExportPart scoreExport;
 
     bool activatedOnce = false;
     std::string scoreBackup;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,6 +91,15 @@ class EventLog {
     virtual void raw(const std::string& jsonWithoutTime) = 0;
 };
 
+// A long job (an export) that runs away from the window thread. `work` gets a reporter of
+// its progress (0..1), which answers false once the program wants the job to stop; the
+// reports reach `progress`, and the end `done`, on the window thread.
+struct LongJob {
+    std::function<void(const std::function<bool(double)>& report)> work;
+    std::function<void(double fraction)> progress;
+    std::function<void()> done;
+};
+
 // The program's windows besides the main one; each is shown in place of the main window.
 enum class WindowId { ScoreEntry, Editor };
 
@@ -106,6 +116,15 @@ class AppControl {
     virtual void openWindow(WindowId window) = 0;
     // Closes that window; the main window shows again and is activated.
     virtual void closeWindow(WindowId window) = 0;
+    // Runs a long job. The window runs its work on a worker thread; this default runs it
+    // to its end at once on the calling thread, as a session on virtual time wants.
+    virtual void runLongJob(LongJob job) {
+        job.work([&job](double fraction) {
+            if (job.progress) job.progress(fraction);
+            return true;
+        });
+        if (job.done) job.done();
+    }
 };
 
 }  // namespace lumor

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -400,6 +401,22 @@ class SliderBinding : public Binding {
     QSlider* slider_;
 };
 
+class ProgressBinding : public Binding {
+  public:
+    ProgressBinding(ControlBinder& b, Slider& m, QProgressBar* w, const QRect& r, const Look& l)
+        : Binding(b, m, w, r, l), bar_(w) {
+        w->setTextVisible(true);
+    }
+    void syncContent() override {
+        const auto& m = static_cast<const Slider&>(control);
+        if (bar_->minimum() != m.min || bar_->maximum() != m.max) bar_->setRange(m.min, m.max);
+        if (bar_->value() != m.value) bar_->setValue(m.value);
+    }
+
+  private:
+    QProgressBar* bar_;
+};
+
 class PictureBinding : public Binding {
   public:
     PictureBinding(ControlBinder& b, Picture& m, PictureBox* w, const QRect& r, const Look& l)
@@ -488,8 +505,13 @@ QWidget* ControlBinder::bind(Control& c, QWidget* parent, const QRect& rect, con
             break;
         }
         case Control::Kind::Slider:
-            b = std::make_unique<SliderBinding>(*this, static_cast<Slider&>(c),
-                                                new QSlider(Qt::Horizontal, parent), rect, look);
+            if (look.progress)
+                b = std::make_unique<ProgressBinding>(*this, static_cast<Slider&>(c),
+                                                      new QProgressBar(parent), rect, look);
+            else
+                b = std::make_unique<SliderBinding>(*this, static_cast<Slider&>(c),
+                                                    new QSlider(Qt::Horizontal, parent), rect,
+                                                    look);
             break;
         case Control::Kind::Picture:
             b = std::make_unique<PictureBinding>(*this, static_cast<Picture&>(c),

@@ -41,6 +41,7 @@ struct Look {
     bool keyboard = false;            // the button takes every key
     bool link = false;                // a label that acts as a button: pointing-hand cursor
     bool passThrough = false;         // clicks go to what lies beneath
+    bool progress = false;            // slider shown as a progress bar, which takes no input
     int fontPx = 0;                   // 0: the window's font size
     bool bold = false;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;

@@ -200,11 +200,14 @@ void MainWindow::buildScoreArea() {
     place("Text3", scoreArea_, kScoreBox, glassLook(true));
     place("Label8", scoreArea_, QRect(0, 175, 138, 21),
           labelLook(Qt::AlignLeft | Qt::AlignVCenter, style::dimText(), 11));
-    // The score buttons under the box, left to right; one more slot is left at the right end.
+    // The score buttons under the box, left to right; the export button takes the right end.
     const char* buttons[] = {"XINJIAN", "Yuepu(2)", "Yuepu(4)", "Yuepu(3)", "Yuepu(1)"};
     for (int k = 0; k < 5; ++k)
         place(buttons[k], scoreArea_, QRect(kScoreButtonsLeft + k * kScoreButtonStep, 174, 40, 22),
               {});
+    place("DAOCHU", scoreArea_, QRect(kScoreButtonsLeft + 5 * kScoreButtonStep, 174, 40, 22), {});
+    // The export's progress shows over the credit line while an export runs.
+    place("DCJD", scoreArea_, QRect(0, 177, 138, 17), Look{.progress = true, .fontPx = 10});
 }
 
 void MainWindow::buildRecorder() {

@@ -86,6 +86,7 @@ int GuiSession::run() {
     for (const std::string& warning : settings.warnings) std::cerr << "lumor: " << warning << "\n";
     MidiBackend* midi = nullptr;
     EffectsPlayer* effects = nullptr;
+    std::string soundFontPath;
     if (anotherCopy) {
         quietMidi_ = std::make_unique<RecordingMidiBackend>(clock_);
         quietEffects_ = std::make_unique<SilentEffects>();
@@ -94,6 +95,7 @@ int GuiSession::run() {
     } else {
         const SoundFontChoice font = chooseSoundFont(options_.soundFont, settings.soundFont);
         fontProblem_ = font.problem;
+        soundFontPath = font.path;
         SoundOptions so;
         so.soundFont = font.path;
         so.periodFrames = settings.audioPeriod;
@@ -106,12 +108,15 @@ int GuiSession::run() {
     ports_->env.programFolder = folder.path;
     ports_->env.demoUrl = settings.demoUrl;
     ports_->env.soundFontUrl = settings.soundFontUrl;
+    ports_->env.soundFontPath = soundFontPath;
     app_.onShowGoodbye = [this] { showGoodbye(); };
     app_.onOpenWindow = [this](WindowId w) { openWindow(w); };
     app_.onCloseWindow = [this](WindowId w) { closeWindow(w); };
     if (!options_.tourDir.empty()) tour_ = std::make_unique<ScreenshotTour>(options_.tourDir);
 
     driver_ = std::make_unique<TimerDriver>(timers_, clock_, [this] { syncMainWindow(); });
+    jobs_ = std::make_unique<LongJobs>([this] { syncMainWindow(); });
+    app_.onLongJob = [this](LongJob job) { jobs_->run(std::move(job)); };
     splashForm_ = std::make_unique<SplashForm>(*ports_, anotherCopy);
     if (!splashForm_->load()) return finish(app_.exitStatus().value_or(0));
     // The start-up benchmark measures everything but the splash wait.

@@ -21,6 +21,7 @@
 #include "platform/single_instance.h"
 #include "platform/sound_system.h"
 #include "platform/virtual_clock.h"
+#include "ui/long_jobs.h"
 #include "ui/qt_dialogs.h"
 #include "ui/timer_driver.h"
 
@@ -58,10 +59,18 @@ class QtAppControl : public AppControl {
     void closeWindow(WindowId window) override {
         if (onCloseWindow) onCloseWindow(window);
     }
+    // On a worker once the window runs its long jobs; at once before.
+    void runLongJob(LongJob job) override {
+        if (onLongJob)
+            onLongJob(std::move(job));
+        else
+            AppControl::runLongJob(std::move(job));
+    }
     const std::optional<int>& exitStatus() const { return status_; }
     std::function<void()> onShowGoodbye;
     std::function<void(WindowId)> onOpenWindow;
     std::function<void(WindowId)> onCloseWindow;
+    std::function<void(LongJob)> onLongJob;
 
   private:
     std::optional<int> status_;
@@ -124,6 +133,8 @@ class GuiSession {
     std::unique_ptr<GoodbyeWindow> goodbyeWindow_;
     std::unique_ptr<ScreenshotTour> tour_;
     std::unique_ptr<TimerDriver> driver_;
+    // Goes first: its workers are stopped and waited for before anything they report to.
+    std::unique_ptr<LongJobs> jobs_;
 };
 
 }  // namespace lumor

@@ -11,9 +11,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTest>
 #include <QTextDocument>
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -287,6 +289,33 @@ TEST_F(MainWindowTest, TextAndFocusTravelBetweenWidgetsAndForm) {
     EXPECT_EQ(fx.form.controls.focused(), &fx.form.live.SFYXYZ);
     EXPECT_EQ(fx.form.performance.SD.text, "70");
     EXPECT_EQ(tempo->currentText(), QStringLiteral("70"));
+}
+
+TEST_F(MainWindowTest, TheExportButtonSitsBesideTheScoreButtonsAndShowsItsProgress) {
+    auto* button = widget<QAbstractButton>("DAOCHU");
+    EXPECT_EQ(button->text(), QString::fromUtf8("导出"));
+    EXPECT_EQ(button->parentWidget(), widget("Yuepu(1)")->parentWidget());
+    EXPECT_GT(button->geometry().left(), widget("Yuepu(1)")->geometry().right());
+    auto* bar = widget<QProgressBar>("DCJD");
+    EXPECT_FALSE(bar->isVisible());
+
+    // A click asks where to and exports (the test's ports run the job at once).
+    fx.form.performance.Text3.setText("KC8KE8TZ");
+    window->syncFromForm();
+    const std::string path = fx.folder.path() + "take.mid";
+    fx.dialogs.queueAnswer(path);
+    QTest::mouseClick(button, Qt::LeftButton);
+    char head[4] = {};
+    std::ifstream(path, std::ios::binary).read(head, 4);
+    EXPECT_EQ(std::string(head, 4), "MThd");
+    EXPECT_FALSE(bar->isVisible());
+
+    // While an export runs, the bar shows how far it has come.
+    fx.form.scoreExport.DCJD.visible = true;
+    fx.form.scoreExport.DCJD.value = 40;
+    window->syncFromForm();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->value(), 40);
 }
 
 }  // namespace
