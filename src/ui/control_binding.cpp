@@ -340,6 +340,15 @@ class PlainTextBinding : public Binding {
             const QString t = shown(m.text);
             if (edit_->toPlainText() != t) edit_->setPlainText(t);
         }
+        if (changed) {
+            // Positions map one to one unless the text holds a CR (CR LF is one position in the
+            // widget) or a character beyond U+FFFF (two in the widget); only then is the model
+            // text needed to map them. A grown text is looked at only where it grew.
+            const std::string_view fresh = grown && plain_
+                                               ? std::string_view(m.text).substr(shownBytes_)
+                                               : std::string_view(m.text);
+            plain_ = fresh.find_first_of("\r\xF0\xF1\xF2\xF3\xF4") == std::string_view::npos;
+        }
         shownVersion_ = m.version;
         shownBytes_ = m.text.size();
         // The caret at the end, where the live writer leaves it, needs no position mapping.
@@ -353,9 +362,13 @@ class PlainTextBinding : public Binding {
             }
             return;
         }
-        const QString modelText = toQ(m.text);
-        const int start = widgetPos(modelText, m.selStart);
-        const int end = widgetPos(modelText, m.selStart + std::max(0, m.selLength));
+        int start = std::clamp(m.selStart, 0, length);
+        int end = std::clamp(m.selStart + std::max(0, m.selLength), 0, length);
+        if (!plain_) {
+            const QString modelText = toQ(m.text);
+            start = widgetPos(modelText, m.selStart);
+            end = widgetPos(modelText, m.selStart + std::max(0, m.selLength));
+        }
         if (c.selectionStart() != start || c.selectionEnd() != end) {
             c.setPosition(start);
             c.setPosition(end, QTextCursor::KeepAnchor);
@@ -380,6 +393,7 @@ class PlainTextBinding : public Binding {
     static constexpr std::uint64_t kNeverShown = ~std::uint64_t(0);
     std::uint64_t shownVersion_ = kNeverShown;
     std::size_t shownBytes_ = 0;
+    bool plain_ = true;  // the shown text has no CR and no character beyond U+FFFF
 };
 
 class SliderBinding : public Binding {

@@ -278,6 +278,12 @@ TEST_F(MainWindowTest, TextAndFocusTravelBetweenWidgetsAndForm) {
     fx.form.performance.Text3.selLength = 1;
     window->syncFromForm();
     EXPECT_EQ(score->textCursor().selectedText(), QStringLiteral("D"));
+    // Past a line break the form's positions (CR LF counting two) still find their character.
+    fx.form.performance.Text3.setText("KC8\r\nKD4");
+    fx.form.performance.Text3.selStart = 6;
+    fx.form.performance.Text3.selLength = 1;
+    window->syncFromForm();
+    EXPECT_EQ(score->textCursor().selectedText(), QStringLiteral("D"));
     // Leaving the tempo list runs its lost-focus handler: a tempo out of range is put back.
     auto* tempo = widget<QComboBox>("SD");
     tempo->setFocus();
