@@ -3,12 +3,24 @@
 // command is run at its default block (64 frames, where it applies each event) and with
 // `-z 4096`, the block our renderer's speed compares with. Wall time from start to the
 // file written, SoundFont loading included, as a user waits for it.
+//
+// Then a score: a bundled melody repeated to three minutes with its rhythm and chords,
+// rendered by `lumor render` (a process of its own: start, performance on virtual time,
+// render, file written) against the command on the MIDI file `lumor render --midi` writes,
+// with each side's peak memory.
+#include <fcntl.h>
 #include <sndfile.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +28,7 @@
 #include "pieces.h"
 #include "platform/offline_render.h"
 #include "platform/soundfont.h"
+#include "score/bundled_scores.h"
 
 using namespace lumor;
 
@@ -36,6 +49,122 @@ struct Side {
     double soundSeconds = 0;
     bool failed = false;
 };
+
+struct Process {
+    int status = -1;
+    double seconds = 0;
+    long maxRssKb = 0;
+};
+
+// Runs a program to its end with its output thrown away: its wall time and peak memory.
+Process run(const std::vector<std::string>& args) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage ru{};
+    wait4(pid, &status, 0, &ru);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, bench::secondsSince(t0), ru.ru_maxrss};
+}
+
+// The bundled melody with its tempo, rhythm and chords, played over and over until it
+// lasts at least `seconds` (its own tempo gives its length), then its end.
+std::string repeatedScore(const std::string& name, double seconds, int& rounds) {
+    std::ifstream in(bundledScoresFolder() + name, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), {}};
+    std::erase(text, '\r');
+    std::erase(text, '\n');
+    text.erase(text.rfind("TZ"));
+    // 小星星: 48 beats at tempo 90 (a tick of 83 ms, eight to the beat).
+    const double roundSeconds = 48 * 8 * 0.083;
+    rounds = int(seconds / roundSeconds) + 1;
+    std::string score;
+    for (int i = 0; i < rounds; ++i) score += text + "\r\n";
+    return score + "TZ\r\n";
+}
+
+struct ScoreSide {
+    const char* name;
+    std::vector<std::string> command;  // the output file goes where "OUT" stands
+    bench::Runs wall = {}, realTime = {};
+    double soundSeconds = 0;
+    long maxRssKb = 0;
+    bool failed = false;
+};
+
+void benchmarkScore(const std::string& dir, int runs) {
+    const std::string lumor = LUMOR_BINARY;
+    int rounds = 0;
+    const std::string score = dir + "/score.txt";
+    std::ofstream(score, std::ios::binary) << repeatedScore("小星星.txt", 180, rounds);
+    const std::string home = dir + "/home", mid = dir + "/score.mid", wav = dir + "/score.wav";
+    const Process midi = run({lumor, "render", score, "--home", home, "--midi", mid});
+    if (midi.status != 0) {
+        std::printf("score: lumor render --midi failed (status %d)\n", midi.status);
+        return;
+    }
+    std::printf(
+        "\nscore: 小星星 (tempo 90, rhythm 01流行, chords) %d times over, with its rhythm and "
+        "chords; %d runs of each side in turn, chorus and reverb on\n",
+        rounds, runs);
+    for (const char* font : {kFluidR3Path, kTimGM6mbPath}) {
+        ScoreSide sides[] = {
+            {"lumor render --wav",
+             {lumor, "render", score, "--home", home, "--soundfont", font, "--wav", "OUT"}},
+            {"fluidsynth -F (64-frame block)",
+             {"fluidsynth", "-ni", "-g", "0.5", "-r", "44100", "-F", "OUT", font, mid}},
+            {"fluidsynth -F -z 4096",
+             {"fluidsynth", "-ni", "-g", "0.5", "-r", "44100", "-z", "4096", "-F", "OUT", font,
+              mid}},
+        };
+        // Each run starts with another side, so that no side always comes first.
+        for (int i = 0; i < runs; ++i)
+            for (int k = 0; k < 3; ++k) {
+                ScoreSide& side = sides[(i + k) % 3];
+                std::remove(wav.c_str());
+                std::vector<std::string> args = side.command;
+                std::replace(args.begin(), args.end(), std::string("OUT"), wav);
+                const Process p = run(args);
+                side.soundSeconds = wavSeconds(wav);
+                if (p.status != 0 || side.soundSeconds <= 0) {
+                    side.failed = true;
+                    continue;
+                }
+                side.wall.add(p.seconds);
+                side.realTime.add(side.soundSeconds / p.seconds);
+                side.maxRssKb = std::max(side.maxRssKb, p.maxRssKb);
+            }
+        std::printf("%s\n", std::filesystem::path(font).filename().c_str());
+        for (const ScoreSide& side : sides) {
+            if (side.failed) {
+                std::printf("  %-31s failed\n", side.name);
+                continue;
+            }
+            std::printf("  %-31s %s wall (%.1f s of sound)\n", side.name,
+                        bench::summary(side.wall, "s").c_str(), side.soundSeconds);
+            std::printf("  %-31s real-time factor %s; peak memory %.0f MB\n", "",
+                        bench::summary(side.realTime, "x", "%.0f").c_str(),
+                        double(side.maxRssKb) / 1024);
+        }
+        for (const ScoreSide* theirs : {&sides[1], &sides[2]}) {
+            if (sides[0].failed || theirs->failed) continue;
+            bench::Runs ratio;  // run by run: wall time, ours over theirs
+            for (int i = 0; i < runs; ++i)
+                ratio.add(sides[0].wall.values[size_t(i)] / theirs->wall.values[size_t(i)]);
+            std::printf("  ours / %-31s %s\n", (std::string(theirs->name) + ":").c_str(),
+                        bench::summary(ratio, "").c_str());
+        }
+    }
+}
 
 }  // namespace
 
@@ -102,6 +231,7 @@ int main() {
                         bench::summary(ratio, "").c_str());
         }
     }
+    benchmarkScore(dir, runs);
     std::filesystem::remove_all(dir);
     return 0;
 }

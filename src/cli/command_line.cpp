@@ -145,8 +145,9 @@ std::string renderUsage() {
            "  --home DIR          the program folder\n"
            "  --soundfont FILE    the SoundFont to render with\n"
            "\n"
-           "A performance still playing after 30 minutes (a count of 0 never ends) is not\n"
-           "written. On a terminal a progress line shows while a long piece renders.\n"
+           "Nothing is written for a score with text that is no token, or for one still\n"
+           "playing after 30 minutes (a count of 0 never ends). On a terminal a progress line\n"
+           "shows while a long piece renders.\n"
            "\n"
            "Exit status: 0 written; 1 when the score, the rhythm file, an output or the SoundFont\n"
            "cannot be used; 2 for a bad argument; 3 when the score has an error or does not end.\n";

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "accomp/rhythm_file.h"
+#include "accomp/template_library.h"
 #include "app/score_render.h"
 #include "app/startup.h"
 #include "cli/command_line.h"
@@ -220,11 +221,16 @@ int runRender(const RenderArgs& args, std::ostream& err, bool progressLine) {
         err << prefix << font.problem << "\n";
         return kUnusableFile;
     }
+    std::string error;
 
+    // The chord set-up draws its templates from the library, which a first start would only
+    // create: in place beforehand, a score renders the same in a new folder as in a used one.
+    if (const std::string library = folder.path + kTemplateLibraryName;
+        readTemplateLibrary(library).state == TemplateLibrary::State::Missing)
+        createTemplateLibrary(library, error);
     HeadlessProgram program(args.seed, nullptr);
     program.env().programFolder = folder.path;
     program.start();
-    std::string error;
     if (!applyRenderArgs(program, args, error)) {
         err << prefix << error << "\n";
         return kUnusableFile;

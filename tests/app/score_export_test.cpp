@@ -123,12 +123,6 @@ TEST(ScoreExport, WritesTheBytesLumorRenderWritesForTheSameSettings) {
     args.tempo = "90";
     args.keyPosition = 2;
     args.chordOrder = "1645";
-    {
-        // The first start in a folder creates the chord template library; both start after.
-        HeadlessProgram first(1u, nullptr);
-        first.env().programFolder = home;
-        first.start();
-    }
     std::ostringstream err;
     ASSERT_EQ(runRender(args, err, false), 0) << err.str();
 

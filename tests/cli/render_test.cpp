@@ -55,9 +55,7 @@ struct Program {
 TEST(Render, GivesTheBytesOfTheSameScorePlayedInASession) {
     TempFolder tmp;
     const std::string home = prepareProgramFolder(tmp.path() + "home").path;
-    // The first start in a folder creates the chord template library instead of drawing from
-    // it: both sides start in a folder that has one.
-    Program{home};
+    // The folder is new: the render is the first to start in it, the session the second.
     const std::string own = tmp.path() + "own.txt";
     // Over two lines, without a tempo or key of its own: the options set them.
     std::ofstream(own, std::ios::binary) << "KC8KD8KE8KF8\r\nKG16KA8KB8HC16XZ8KC4TZ\r\n";
