@@ -42,6 +42,30 @@ bool parseInteger(const std::string& s, long long& v) {
     return true;
 }
 
+bool takeHeadlessOption(int argc, char** argv, int& i, HeadlessOptions& o, std::string& error) {
+    const std::string a = argv[i];
+    std::string v;
+    if (a == "--home") {
+        if (takeOptionValue(argc, argv, i, v, error)) o.home = v;
+    } else if (a == "--seed") {
+        long long n = 0;
+        if (!takeOptionValue(argc, argv, i, v, error)) return true;
+        if (!parseInteger(v, n) || n < 0 || n > 4294967295LL)
+            error = "--seed needs a non-negative integer";
+        else
+            o.seed = unsigned(n);
+    } else if (a == "--soundfont") {
+        takeOptionValue(argc, argv, i, o.soundFont, error);
+    } else if (a == "--wav") {
+        takeOptionValue(argc, argv, i, o.wavPath, error);
+    } else if (a == "--midi") {
+        takeOptionValue(argc, argv, i, o.midiPath, error);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 namespace fs = std::filesystem;
 
 std::string unreadableFile(const std::string& path) {

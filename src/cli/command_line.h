@@ -2,6 +2,7 @@
 // value, the version, and the texts of --help.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace lumor {
@@ -15,6 +16,21 @@ bool takeOptionValue(int argc, char** argv, int& i, std::string& value, std::str
 
 // True for "--help" and "-h".
 bool isHelpOption(const std::string& arg);
+
+// The options the headless commands share: the program folder, the seed of the random
+// choices, the SoundFont to render with and the output files.
+struct HeadlessOptions {
+    std::optional<std::string> home;
+    std::optional<unsigned> seed;
+    std::string soundFont;
+    std::string wavPath;
+    std::string midiPath;
+};
+
+// Takes argv[i] with its value when it is one of the shared options (--home, --seed,
+// --soundfont, --wav, --midi), moving i onto the value. False when it is none of them;
+// true, with `error` set, when its value is missing or no seed.
+bool takeHeadlessOption(int argc, char** argv, int& i, HeadlessOptions& o, std::string& error);
 
 // A decimal integer of at most 12 digits, with an optional leading '-'; false for anything
 // else ("", "1.5", "+3", "12abc").

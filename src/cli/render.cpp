@@ -63,15 +63,8 @@ bool parseRenderArgs(int argc, char** argv, RenderArgs& o, std::string& error) {
         const std::string a = argv[i];
         std::string v;
         long long n = 0;
-        if (a == "--home") {
-            if (!takeOptionValue(argc, argv, i, v, error)) return false;
-            o.home = v;
-        } else if (a == "--soundfont") {
-            if (!takeOptionValue(argc, argv, i, o.soundFont, error)) return false;
-        } else if (a == "--wav") {
-            if (!takeOptionValue(argc, argv, i, o.wavPath, error)) return false;
-        } else if (a == "--midi") {
-            if (!takeOptionValue(argc, argv, i, o.midiPath, error)) return false;
+        if (takeHeadlessOption(argc, argv, i, o, error)) {
+            if (!error.empty()) return false;
         } else if (a == "--rhythm") {
             if (!takeOptionValue(argc, argv, i, v, error)) return false;
             if (!parseInteger(v, n) || n < 1 || n > 9999) {
@@ -106,13 +99,6 @@ bool parseRenderArgs(int argc, char** argv, RenderArgs& o, std::string& error) {
                 error = "--chords needs a chord order of 1 to 9 digits 1..7, not " + o.chordOrder;
                 return false;
             }
-        } else if (a == "--seed") {
-            if (!takeOptionValue(argc, argv, i, v, error)) return false;
-            if (!parseInteger(v, n) || n < 0 || n > 4294967295LL) {
-                error = "--seed needs a non-negative integer";
-                return false;
-            }
-            o.seed = unsigned(n);
         } else if (a.size() > 1 && a[0] == '-') {
             error = "unknown option " + a;
             return false;
@@ -228,7 +214,7 @@ int runRender(const RenderArgs& args, std::ostream& err, bool progressLine) {
     if (const std::string library = folder.path + kTemplateLibraryName;
         readTemplateLibrary(library).state == TemplateLibrary::State::Missing)
         createTemplateLibrary(library, error);
-    HeadlessProgram program(args.seed, nullptr);
+    HeadlessProgram program(args.seed.value_or(kDefaultRenderSeed), nullptr);
     program.env().programFolder = folder.path;
     program.start();
     if (!applyRenderArgs(program, args, error)) {

@@ -7,21 +7,21 @@
 #include <string>
 
 #include "app/headless_program.h"
+#include "cli/command_line.h"
 
 namespace lumor {
 
-struct RenderArgs {
+// The seed of the accompaniment's random set-up when none is given: the same score and
+// options give the same file.
+inline constexpr unsigned kDefaultRenderSeed = 1;
+
+struct RenderArgs : HeadlessOptions {
     std::string scorePath;
-    std::string wavPath;
-    std::string midiPath;
     int rhythm = 0;  // 1-based entry of the rhythm list; 0: none chosen
     std::string rhythmFile;
     std::string tempo;       // the tempo selector's text; empty: as the program starts
     int keyPosition = -1;    // 0..11 in the key list; -1: as the program starts
     std::string chordOrder;  // the chord order's digits; empty: the random set-up's
-    unsigned seed = 1;
-    std::optional<std::string> home;
-    std::string soundFont;
 };
 
 // Parses the arguments after "render". False with a message on a bad argument.

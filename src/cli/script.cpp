@@ -310,24 +310,8 @@ int Session::run(const std::string& programFolder, std::istream& in, std::ostrea
 bool parseScriptArgs(int argc, char** argv, ScriptOptions& o, std::string& error) {
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
-        std::string v;
-        if (a == "--home") {
-            if (!takeOptionValue(argc, argv, i, v, error)) return false;
-            o.home = v;
-        } else if (a == "--seed") {
-            if (!takeOptionValue(argc, argv, i, v, error)) return false;
-            long long n;
-            if (!parseInteger(v, n) || n < 0 || n > 4294967295LL) {
-                error = "--seed needs a non-negative integer";
-                return false;
-            }
-            o.seed = unsigned(n);
-        } else if (a == "--soundfont") {
-            if (!takeOptionValue(argc, argv, i, o.soundFont, error)) return false;
-        } else if (a == "--wav") {
-            if (!takeOptionValue(argc, argv, i, o.wavPath, error)) return false;
-        } else if (a == "--midi") {
-            if (!takeOptionValue(argc, argv, i, o.midiPath, error)) return false;
+        if (takeHeadlessOption(argc, argv, i, o, error)) {
+            if (!error.empty()) return false;
         } else if (a.size() > 1 && a[0] == '-') {
             error = "unknown option " + a;
             return false;

@@ -3,17 +3,13 @@
 #pragma once
 
 #include <iosfwd>
-#include <optional>
 #include <string>
+
+#include "cli/command_line.h"
 
 namespace lumor {
 
-struct ScriptOptions {
-    std::optional<std::string> home;
-    std::optional<unsigned> seed;
-    std::string soundFont;
-    std::string wavPath;
-    std::string midiPath;
+struct ScriptOptions : HeadlessOptions {
     std::string scriptPath;  // empty or "-": standard input
 };
 

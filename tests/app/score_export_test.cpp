@@ -127,7 +127,7 @@ TEST(ScoreExport, WritesTheBytesLumorRenderWritesForTheSameSettings) {
     ASSERT_EQ(runRender(args, err, false), 0) << err.str();
 
     // A window set up as the command sets itself up.
-    HeadlessProgram window(args.seed, nullptr);
+    HeadlessProgram window(kDefaultRenderSeed, nullptr);
     window.env().programFolder = home;
     window.start();
     std::string error;
