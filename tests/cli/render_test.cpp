@@ -202,6 +202,30 @@ TEST(Render, EveryBundledScorePlaysToItsEnd) {
     }
 }
 
+TEST(Render, TheDemoIsTheBundledTuneWithItsChordsAndRhythm) {
+    TempFolder tmp;
+    const std::string home = tmp.path() + "home/";
+    // The user's own 小星星 does not change the demo, and is left as it is: a bundled score
+    // is installed only where no file of its name is.
+    fs::create_directories(home + "演奏记录");
+    std::ofstream(home + "演奏记录/小星星.txt") << "KC8TZ\r\n";
+    const Outcome o = runLumor({"demo", "--home", home, "--soundfont", kTimGM6mbPath});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, home + "演奏记录/demo.wav\n");
+    EXPECT_EQ(readAll(home + "演奏记录/小星星.txt"), "KC8TZ\r\n");
+    // The other bundled scores were installed beside it as they are.
+    for (const std::string& name : bundledScoreNames()) {
+        if (name == "小星星.txt") continue;
+        EXPECT_EQ(readAll(home + "演奏记录/" + name), readAll(bundledScoresFolder() + name))
+            << name;
+    }
+    const Wav w = readWav(home + "演奏记录/demo.wav");
+    ASSERT_EQ(w.rate, 44100);
+    // 48 beats at tempo 90 (31.9 s), then at most 10 s while the sound dies away.
+    EXPECT_GT(double(w.frames()) / w.rate, 31.9);
+    EXPECT_LT(double(w.frames()) / w.rate, 42.0);
+}
+
 TEST(Render, BadInputFailsInOneLineAndLeavesNoFile) {
     TempFolder tmp;
     const std::string home = tmp.path() + "home";
