@@ -100,7 +100,7 @@ MainWindow::MainWindow(MainForm& form, QWidget* parent)
       form_(form),
       binder_(std::make_unique<ControlBinder>(*this, form.controls, [this] { syncFromForm(); })) {
     setWindowTitle(QString::fromUtf8(kProgramCaption));
-    setWindowIcon(windowIcon());
+    setWindowIcon(lumor::windowIcon());
     setPalette(style::palette());
     setFont(style::uiFont(12));
     setStyleSheet(style::styleSheet());
