@@ -111,6 +111,31 @@ class EditorForm {
     // Grid box p of percussion row k (0..4).
     CheckBox& gridBox(int k, int p);
 
+    // What the editor's units do for each other. Bar settings and the stores
+    // (editor/bar_settings.cpp):
+    // BCXJ: the current bar's settings record from the selectors.
+    void BCXJ();
+    // CXTSB: the selectors from the current bar's record, applied as user choices would be.
+    void CXTSB();
+    // True when bar `bar` has saved settings (its text is longer than 4 characters).
+    bool hasSavedSettings(int bar) const;
+    // The piece renumbered before playback: cell numbers from codes, percussion on/off and
+    // the current bar's drum messages.
+    void renumber();
+    // QKYP: the score cleared.
+    void QKYP();
+    // Bar editing (editor/bar_editing.cpp):
+    // The bar display: currentBar = bar, its settings restored, its rows and grid shown.
+    void showBar(int bar);
+    // The time signature: position 0 "2/4", 1 "3/4", 2 "4/4"; layout and grid rebuilt.
+    void applyTimeSignature(int position);
+    // Playback (editor/editor_playback.cpp):
+    // Note-offs for KeyBase .. KeyBase + 64 on channels 0..6.
+    void silenceChannels();
+    // Every stop path ends here: the controls back to idle, the timer stopped, the channels
+    // silenced, help enabled again.
+    void stopPlayback();
+
     PartContext& context;
     EditorStore& store;
     EditorLink link;
