@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "accomp/drum_player.h"
 #include "core/app_ports.h"
 #include "core/instruments.h"
 #include "core/voices.h"
@@ -76,20 +77,7 @@ void RhythmPart::registerControls(ControlRegistry& reg) {
     reg.add(Text2);
 }
 
-void RhythmPart::PlayDrumStep() {
-    const int step = c_.s.drumStep;
-    if (step < 0 || step >= kDrumRows) return;
-    int failed = 0;
-    for (int slot = 0; slot < 5; ++slot) {
-        const DrumSlot& d = c_.s.drumStepTable.at(step, slot);
-        // A track without an instrument has no message: there is nothing to send.
-        if (d.on != -1 || d.message == 0) continue;
-        const int rc = c_.midi.sendPacked(std::uint32_t(d.message), false);
-        if (rc != 0) failed = rc;
-    }
-    // At most one box per step: the failure of the last failing send.
-    if (failed != 0) c_.midi.ReportMidiError(failed);
-}
+void RhythmPart::PlayDrumStep() { lumor::PlayDrumStep(c_.s, c_.midi); }
 
 void RhythmPart::AdvanceAccompaniment() {
     SharedState& s = c_.s;

@@ -1,5 +1,7 @@
 #include "editor/editor_form.h"
 
+#include "editor/editor_playback.h"
+
 namespace lumor {
 
 EditorForm::EditorForm(PartContext& c, EditorStore& st, EditorLink l)
@@ -23,6 +25,7 @@ EditorForm::EditorForm(PartContext& c, EditorStore& st, EditorLink l)
     controls.add(Check1);
     controls.addTimer("YYDS", YYDS);
     recorder.registerControls(controls);
+    wireEditorPlayback(*this);
 }
 
 void EditorForm::load() {}
