@@ -1,5 +1,6 @@
 #include "recorder/recorder_panel.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "core/app_ports.h"
@@ -11,8 +12,8 @@ namespace {
 void stopMediaAndSaveTake() {}
 }  // namespace
 
-RecorderPanel::RecorderPanel(PartContext& context)
-    : Timer4(context.ports.timers, 100), c_(context) {
+RecorderPanel::RecorderPanel(PartContext& context, RecorderCopy whichCopy)
+    : Timer4(context.ports.timers, 100), copy(whichCopy), c_(context) {
     const char* captions[3] = {"录音", "播放", "停止"};
     for (int i = 0; i < 3; ++i) {
         Labcmd[i].caption = captions[i];
@@ -29,10 +30,15 @@ RecorderPanel::RecorderPanel(PartContext& context)
 void RecorderPanel::registerControls(ControlRegistry& reg) {
     reg.addTimer("Timer4", Timer4);
     reg.add(Labcmd);
+    // The play list, its folder, random play and the list's toggle: the main window's only.
+    const std::initializer_list<const Control*> playList = {&List1, &File3, &Check2, &Label5,
+                                                            &Label12};
     for (Control* c : std::initializer_list<Control*>{&Labfilein, &Labfileout, &fileLabel, &Lxs,
                                                       &Picture10, &HScroll2, &Label16, &List1,
                                                       &File3, &Check2, &Label5, &Label12, &Luyinji})
-        reg.add(*c);
+        if (copy == RecorderCopy::MainWindow ||
+            std::find(playList.begin(), playList.end(), c) == playList.end())
+            reg.add(*c);
 }
 
 void RecorderPanel::stop() {

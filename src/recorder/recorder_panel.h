@@ -10,9 +10,14 @@ namespace lumor {
 // The panel's height with the play list hidden and shown, in pixels.
 inline constexpr int kPlayListHiddenHeight = 78, kPlayListShownHeight = 217;
 
+// Which window's copy of the panel: the music editor's has no play list, no hidden file
+// list and no random continuous play.
+enum class RecorderCopy { MainWindow, Editor };
+
 class RecorderPanel {
   public:
-    explicit RecorderPanel(PartContext& context);
+    explicit RecorderPanel(PartContext& context, RecorderCopy copy = RecorderCopy::MainWindow);
+    // Registers the controls this copy has.
     void registerControls(ControlRegistry& reg);
 
     // What the stop label does (also run by the Space key).
@@ -38,6 +43,7 @@ class RecorderPanel {
     Picture Luyinji{"Luyinji"};
     Timer Timer4;
     int PanelState = 0;
+    const RecorderCopy copy;
 
   private:
     PartContext& c_;
