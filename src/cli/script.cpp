@@ -173,7 +173,8 @@ Session::Outcome Session::choose(const ParsedLine& p) {
     Control* c = nullptr;
     if (auto bad = controlArg(p, c)) return bad;
     long long n = 0;
-    if (p.args.size() != 2 || !parseInteger(p.args[1], n)) return "expected choose NAME POSITION";
+    if (p.args.size() != 2 || !parseInteger(p.args[1], n))
+        return "expected choose NAME POSITION (a scroll bar: VALUE)";
     const auto outside = [&] { return "position " + p.args[1] + " outside the list " + c->name; };
     if (auto* l = dynamic_cast<ListBox*>(c)) {
         if (n < 0 || n >= l->count()) return outside();
@@ -181,8 +182,14 @@ Session::Outcome Session::choose(const ParsedLine& p) {
     } else if (auto* fl = dynamic_cast<FileList*>(c)) {
         if (n < 0 || n >= int(fl->items.size())) return outside();
         fl->choose(int(n));
+    } else if (auto* sl = dynamic_cast<Slider*>(c)) {
+        // A scroll bar takes a value of its range, as dragging its box does.
+        if (n < sl->min || n > sl->max)
+            return "value " + p.args[1] + " outside the scroll bar " + c->name + " (" +
+                   std::to_string(sl->min) + ".." + std::to_string(sl->max) + ")";
+        sl->setValue(int(n));
     } else {
-        return c->name + " is not a list";
+        return c->name + " is not a list or a scroll bar";
     }
     return std::nullopt;
 }

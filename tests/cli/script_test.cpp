@@ -48,7 +48,8 @@ TEST(Script, BadLinesStopWithStatusTwoAndTheLineNumber) {
         {"dance\n", "line 1: unknown event dance"},
         {"choose ComSounds(0) 129\n", "line 1: position 129 outside the list ComSounds(0)"},
         {"choose ComSounds(0) -1\n", "line 1: position -1 outside the list"},
-        {"choose SFYXYZ 1\n", "line 1: SFYXYZ is not a list"},
+        {"choose SFYXYZ 1\n", "line 1: SFYXYZ is not a list or a scroll bar"},
+        {"choose HScroll2 101\n", "line 1: value 101 outside the scroll bar HScroll2 (0..100)"},
         {"wait soon\n", "line 1: expected wait MS"},
         {"down 300\n", "line 1: expected a virtual-key code"},
         {"down 71 meta\n", "line 1: unknown modifier meta"},
@@ -61,6 +62,18 @@ TEST(Script, BadLinesStopWithStatusTwoAndTheLineNumber) {
     // Nothing half-done: a bad position changes nothing before the session stops.
     const ScriptRun run = runScriptText("choose ComSounds(0) 200\n");
     EXPECT_EQ(run.midi().back(), msg(0xC5, 7, 0));
+}
+
+TEST(Script, ChooseMovesAScrollBarToAValueOfItsRange) {
+    const ScriptRun run = runScriptText(
+        "choose HScroll2 0\nshow HScroll2\nchoose HScroll2 100\n"
+        "show HScroll2\nchoose HScroll2 -1\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.find("\"show\":\"HScroll2\",\"value\":0,"), "");
+    EXPECT_NE(run.find("\"show\":\"HScroll2\",\"value\":100,"), "");
+    EXPECT_NE(run.err.find("line 5: value -1 outside the scroll bar HScroll2 (0..100)"),
+              std::string::npos)
+        << run.err;
 }
 
 TEST(Script, WaitRunsTimersInDeadlineOrder) {
