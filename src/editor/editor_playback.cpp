@@ -24,14 +24,9 @@ constexpr int kVibratoOn = 120;
 constexpr int kFullExpression = 120;
 constexpr int kAccentLevel = 80;
 constexpr int kPercussionChannel = 9;
-constexpr int kFirstPercussionNote = 35;  // percussion selector position 0
-constexpr int kHighestVelocity = 127;
 constexpr int kDepthLimit = 20;  // HScroll3: -20 .. 20
 constexpr int kFirstChordNumber = 65, kLastChordNumber = 85;
 constexpr int kMelodicLimit = 64;  // numbers below it are notes
-// The messages of the bar audition when the bar typed is not in the cell store.
-constexpr const char* kNoSuchBarCaption = "提示";
-constexpr int kNoSuchBarTimeoutMs = 5000;
 
 bool isChordNumber(int n) { return n >= kFirstChordNumber && n <= kLastChordNumber; }
 
@@ -50,10 +45,9 @@ void silenceRow(EditorForm& f, int slot) {
         f.context.midi.NoteOff(slot, last + f.context.s.KeyBase);
 }
 
-// The last cell the store holds of whole bars in the time signature.
+// The last cell of the last bar the cell store holds whole in the time signature.
 int lastStoredCell(const EditorForm& f) {
-    const int cellsPerBar = f.cellsPerBar();
-    return kEditorCells / cellsPerBar * cellsPerBar - 1;
+    return f.cellsPerBar() * (lastBarLimit(f.barLastCell) + 1) - 1;
 }
 
 void sendVibrato(EditorForm& f) {
@@ -159,9 +153,8 @@ void YYSB(EditorForm& f) {
     // The percussion messages of the cell from the selectors of the moment.
     for (int k = 0; k < kPercussionRows; ++k) {
         const int slot = kMelodicRows + k;
-        const int velocity = std::clamp(s.voiceVolume[size_t(slot)], 0, kHighestVelocity);
         s.drumStepTable.at(s.drumStep, k).message =
-            drumMessage(kFirstPercussionNote + f.SYYQ[slot].position, velocity);
+            percussionMessage(f.SYYQ[slot].position, s.voiceVolume[size_t(slot)]);
     }
     XJFS(f);
 }
@@ -182,13 +175,10 @@ void auditionBar(EditorForm& f) {
     f.renumber();
     const int bar = numberInText(f.XJZS.text);
     const int cellsPerBar = f.cellsPerBar();
-    if (bar < 0 || cellsPerBar * bar + f.barLastCell > lastStoredCell(f)) {
+    if (bar < 0 || bar > lastBarLimit(f.barLastCell)) {
         f.ST1.value = false;
         f.ST2.enabled = true;
-        f.context.ports.messageBox(kNoSuchBarCaption,
-                                   "没有第" + f.XJZS.text + "小节：这种节拍的乐曲只有第0到第" +
-                                       std::to_string(lastStoredCell(f) / cellsPerBar) + "小节！",
-                                   BoxIcon::Information, kNoSuchBarTimeoutMs);
+        showEditorNotice(f.context.ports, beyondStoreText(f.barLastCell));
         return;
     }
     f.currentBar = bar;
