@@ -1,5 +1,6 @@
 #include "editor/editor_form.h"
 
+#include "editor/editor_file.h"
 #include "editor/editor_playback.h"
 
 namespace lumor {
@@ -26,6 +27,7 @@ EditorForm::EditorForm(PartContext& c, EditorStore& st, EditorLink l)
     controls.addTimer("YYDS", YYDS);
     recorder.registerControls(controls);
     wireEditorPlayback(*this);
+    wireEditorFileButtons(*this);
 }
 
 void EditorForm::load() {}
