@@ -244,6 +244,9 @@ void DKBJ(EditorForm& f, const EditorFile& file) {
     loadEditorFile(f.store, f.BarSettings, file);
     const int position = file.cellsPerBar == 16 ? 0 : file.cellsPerBar == 24 ? 1 : 2;
     f.barLastCell = file.cellsPerBar - 1;
+    // The bar shown before may lie beyond the store in the file's time signature; the piece
+    // starts at bar 0 in any case.
+    f.currentBar = 0;
     for (int i = 0; i < 3; ++i) f.JPFL[i].value = i == position;
     f.applyTimeSignature(position);
     f.HScroll1.max = f.store.lastBar;

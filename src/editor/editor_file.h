@@ -53,8 +53,8 @@ struct EditorFileParse {
 // than 4 characters that is not a settings record, saved settings on a bar above 255, or more
 // bars than the cell store holds in that time signature.
 EditorFileParse parseEditorFile(std::string_view bytes);
-// The piece becomes the file's: settings, row texts, cells and their numbers of every bar,
-// and lastBar. The stores are cleared first by the caller.
+// The piece becomes the file's (as parseEditorFile returned it): settings, row texts, cells
+// and their numbers of every bar, and lastBar. The caller clears the stores first.
 void loadEditorFile(EditorStore& store, std::vector<std::string>& barSettings,
                     const EditorFile& file);
 

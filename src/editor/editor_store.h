@@ -56,7 +56,6 @@ struct EditorStore {
 
     int lastBar = 0;  // the piece is bars 0..lastBar
     int cellsLeft = 0;
-    int noteNumber = 0;
     // Per row (slot): the General MIDI program of a melodic row (selector position - 1), the
     // selector position of a percussion row.
     std::array<std::int32_t, 16> voiceProgram{};
