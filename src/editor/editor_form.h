@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ namespace lumor {
 inline constexpr const char* kEditorFormName = "YYBJ";
 inline constexpr const char* kEditorCaption = "音乐编辑器";
 inline constexpr int kGridBoxes = 32;  // percussion grid boxes a row can hold (4/4)
+// The grid's beat colours (0x00BBGGRR) in turn: light magenta, light green, light blue, light
+// yellow (entries 13, 10, 9 and 14 of the 16-colour palette).
+inline constexpr std::int32_t kBeatColors[4] = {0xFF00FF, 0x00FF00, 0xFF0000, 0x00FFFF};
 
 // What the editor reads of the main window's accompaniment when it generates rows for an
 // imported score.
@@ -53,6 +57,9 @@ class EditorForm {
     void load();
     void activate();
     void unload();
+    // BJQD: the editor start (grid, selector lists, default instruments, volumes, key and
+    // speed, the melodic rows' programs).
+    void BJQD();
 
     // Every control and timer of the window, by name.
     ControlRegistry controls;
@@ -99,6 +106,10 @@ class EditorForm {
     int accentLevel = 120;
     int crescendoDepth = 0;
     int lastPlayedBar = 0;
+    // The window's width in twips follows the time signature (11300, 11670, 14100).
+    int widthTwips = 11300;
+    // The editor start has run (the window's first activation).
+    bool activatedOnce = false;
     std::array<int, kEditorSlots> lastNote{};
     // One text a bar: empty, the bar number alone (4 digits), or the 60-character record.
     std::vector<std::string> BarSettings;
@@ -129,6 +140,18 @@ class EditorForm {
     void showBar(int bar);
     // The time signature: position 0 "2/4", 1 "3/4", 2 "4/4"; layout and grid rebuilt.
     void applyTimeSignature(int position);
+    // JZXSGC: grid boxes 1..barLastCell of the five percussion rows built, placed, coloured.
+    void JZXSGC();
+    // Row box YF1(row) left: the typed row entered for the current bar.
+    void leaveRow(int row);
+    // Grid box p of percussion row k (0..4) clicked: its mark in the current bar.
+    void clickGridBox(int k, int p);
+    // QinKong "清空": the current bar emptied (its saved settings stay).
+    void QinKongClick();
+    // CHARU "插入": the bar after the current one emptied and made current.
+    void CHARUClick();
+    // ZDXJZS "设置": the number of bars asked for and set.
+    void ZDXJZSClick();
     // Playback (editor/editor_playback.cpp):
     // Note-offs for KeyBase .. KeyBase + 64 on channels 0..6.
     void silenceChannels();
