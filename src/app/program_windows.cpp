@@ -1,5 +1,6 @@
 #include "app/program_windows.h"
 
+#include "app/editor_export.h"
 #include "app/main_form.h"
 
 namespace lumor {
@@ -15,6 +16,7 @@ bool ProgramWindows::open(WindowId window) {
     if (window == WindowId::Editor) {
         if (!editorStore_) editorStore_ = std::make_unique<EditorStore>();
         editor_ = std::make_unique<EditorForm>(editorContext_, *editorStore_, editorLink());
+        wireEditorExport(*editor_);
         editor_->load();
         editor_->activate();
         return true;

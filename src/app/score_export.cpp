@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/export_target.h"
 #include "app/main_form.h"
 #include "app/score_render.h"
 
@@ -10,17 +11,6 @@ namespace lumor {
 namespace {
 
 constexpr const char* kExportTitle = "导出乐谱";
-constexpr const char* kExportFilter = "WAV声音文件|*.wav|MIDI文件|*.mid";
-
-std::string lowerExtension(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string e = path.substr(dot);
-    for (char& ch : e)
-        if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
-    return e;
-}
 
 void setList(ListBox& list, int position, const std::string& text) {
     list.position = position;
@@ -182,27 +172,11 @@ void ScoreExportPart::registerControls(ControlRegistry& reg) {
 
 void ScoreExportPart::DAOCHUClick() {
     if (!DAOCHU.enabled) return;
-    FileDialogRequest request;
-    request.title = kExportTitle;
-    request.filter = kExportFilter;
-    request.initialDir = f_.fileDialogFolder;
-    request.save = true;
-    const std::optional<std::string> chosen = f_.ports.dialogs.fileDialog(request);
-    if (!chosen || chosen->empty()) return;
-    // The file's extension says what it holds; a name with neither gets ".wav".
-    std::string path = *chosen;
-    const std::string extension = lowerExtension(path);
-    const bool midi = extension == ".mid" || extension == ".midi";
-    if (!midi && extension != ".wav") path += ".wav";
-    ScoreOutputs outputs;
-    (midi ? outputs.midiPath : outputs.wavPath) = path;
-    outputs.soundFont = f_.ports.env.soundFontPath;
-    if (!midi && outputs.soundFont.empty()) {
-        f_.ports.messageBox(
-            "提示", "没有可用的音色库（SoundFont），不能导出WAV声音文件；可以导出MIDI文件。",
-            BoxIcon::Warning, 0);
-        return;
-    }
+    const std::optional<ExportTarget> target =
+        askExportTarget(f_.ports, kExportTitle, f_.fileDialogFolder);
+    if (!target) return;
+    const std::string path = target->path;
+    const ScoreOutputs outputs = target->outputs;
 
     DAOCHU.enabled = false;
     DCJD.value = 0;
@@ -239,8 +213,7 @@ void ScoreExportPart::exportEnded(const ScoreExport& result, const std::string& 
             break;
         case ScoreExport::Outcome::Failed:
             f_.showInfo("");
-            f_.ports.messageBox("提示", "无法导出到 " + path + "，请检查文件夹和文件名！",
-                                BoxIcon::Warning, 0);
+            tellExportFailed(f_.ports, path);
             break;
         case ScoreExport::Outcome::Stopped:
             break;

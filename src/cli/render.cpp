@@ -4,15 +4,18 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 
 #include "accomp/rhythm_file.h"
 #include "accomp/template_library.h"
+#include "app/editor_export.h"
 #include "app/score_render.h"
 #include "app/startup.h"
 #include "cli/command_line.h"
 #include "core/note_codes.h"
 #include "core/voices.h"
+#include "editor/editor_file.h"
 #include "platform/app_settings.h"
 #include "platform/program_folder.h"
 #include "platform/soundfont.h"
@@ -24,12 +27,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kPrefix = "lumor render: ";
 constexpr int kWritten = 0;
 constexpr int kUnusableFile = 1;
 constexpr int kBadArgument = 2;
 constexpr int kScoreFault = 3;
 // Pieces at least this long show a progress line while they render.
 constexpr TimeUs kLongPieceUs = 30'000'000;
+// Editor files have at most 10000 lines of at most 64 characters.
+constexpr std::uintmax_t kMostPieceBytes = 4u << 20;
+constexpr int kLowestTypedSpeed = 50;
 
 // The key list position of a key name (C, bD … B, in any letter case) or number 1..12.
 std::optional<int> keyPositionOf(const std::string& text) {
@@ -56,7 +63,71 @@ std::string minutesAndSeconds(TimeUs t) {
     return text;
 }
 
+// The editor's speed box takes its list's entries (40, 45 … 130) and typed speeds 50..255.
+bool isEditorSpeed(int speed) {
+    return speed == kLowestSpeed || speed == kLowestSpeed + 5 ||
+           (speed >= kLowestTypedSpeed && speed <= kHighestSpeed);
+}
+
+// The bytes of an editor file; nothing when it cannot be read or is larger than any editor
+// file (which the check of its lines would refuse anyway).
+std::optional<std::string> readPieceBytes(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec || size > kMostPieceBytes) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(size_t(size), '\0');
+    if (!in.read(bytes.data(), std::streamsize(bytes.size()))) return std::nullopt;
+    return bytes;
+}
+
+// Sets the editor's key and speed from the arguments, as a user would choose them.
+void applyPieceArgs(EditorForm& editor, const RenderArgs& args) {
+    if (args.keyPosition >= 0) editor.DQYD.choose(args.keyPosition);
+    if (args.tempo.empty()) return;
+    const std::string speed = std::to_string(numberInText(args.tempo));
+    ListBox& box = editor.DQSUDU;
+    for (int i = 0; i < box.count(); ++i)
+        if (box.items[size_t(i)] == speed) {
+            box.choose(i);
+            return;
+        }
+    editor.controls.setFocus(&box);
+    box.type(speed);
+    editor.controls.setFocus(nullptr);
+}
+
+// What the program played, written to the outputs. A long piece on a terminal shows one
+// line, rewritten at every whole percent.
+int writeRendered(const HeadlessProgram& program, TimeUs playedUs, const RenderArgs& args,
+                  const std::string& soundFont, std::ostream& err, bool progressLine) {
+    const bool showProgress = progressLine && playedUs >= kLongPieceUs;
+    int shown = -1;
+    const auto progress = [&](double done) {
+        const int percent = int(done * 100);
+        if (showProgress && percent != shown) {
+            shown = percent;
+            err << "\r" << kPrefix << "rendering " << percent << "% of "
+                << minutesAndSeconds(playedUs) << std::flush;
+        }
+        return true;
+    };
+    std::string error;
+    const ScoreOutputs outputs{args.wavPath, args.midiPath, soundFont};
+    const bool ok = writeScoreOutputs(program, outputs, progress, error);
+    if (shown >= 0) err << "\r\033[K" << std::flush;
+    if (!ok) {
+        err << kPrefix << error << "\n";
+        return kUnusableFile;
+    }
+    return kWritten;
+}
+
 }  // namespace
+
+bool isEditorPiecePath(const std::string& path) {
+    return path.size() > 4 && ::strcasecmp(path.c_str() + path.size() - 4, ".lnk") == 0;
+}
 
 bool parseRenderArgs(int argc, char** argv, RenderArgs& o, std::string& error) {
     for (int i = 0; i < argc; ++i) {
@@ -76,11 +147,6 @@ bool parseRenderArgs(int argc, char** argv, RenderArgs& o, std::string& error) {
             if (!takeOptionValue(argc, argv, i, o.rhythmFile, error)) return false;
         } else if (a == "--tempo") {
             if (!takeOptionValue(argc, argv, i, o.tempo, error)) return false;
-            const int tempo = numberInText(o.tempo);
-            if (tempo < 40 || tempo > 140) {
-                error = "--tempo needs a tempo 40..140, not " + o.tempo;
-                return false;
-            }
         } else if (a == "--key") {
             if (!takeOptionValue(argc, argv, i, v, error)) return false;
             const auto position = keyPositionOf(v);
@@ -112,6 +178,29 @@ bool parseRenderArgs(int argc, char** argv, RenderArgs& o, std::string& error) {
     if (o.scorePath.empty()) {
         error = "no score given";
         return false;
+    }
+    const bool piece = isEditorPiecePath(o.scorePath);
+    if (!o.tempo.empty()) {
+        const int tempo = numberInText(o.tempo);
+        if (piece && !isEditorSpeed(tempo)) {
+            error = "--tempo needs an editor speed 40, 45 or 50..255, not " + o.tempo;
+            return false;
+        }
+        if (!piece && (tempo < 40 || tempo > 140)) {
+            error = "--tempo needs a tempo 40..140, not " + o.tempo;
+            return false;
+        }
+    }
+    if (piece) {
+        const char* scoreOnly = o.rhythm > 0            ? "--rhythm"
+                                : !o.rhythmFile.empty() ? "--rhythm-file"
+                                : !o.chordOrder.empty() ? "--chords"
+                                                        : nullptr;
+        if (scoreOnly) {
+            error = std::string(scoreOnly) +
+                    " is for scores: an editor piece has its accompaniment in its rows";
+            return false;
+        }
     }
     if (o.wavPath.empty() && o.midiPath.empty()) {
         error = "no output given: --wav FILE or --midi FILE";
@@ -174,37 +263,53 @@ bool applyRenderArgs(HeadlessProgram& program, const RenderArgs& args, std::stri
 }
 
 int runRender(const RenderArgs& args, std::ostream& err, bool progressLine) {
-    const char* const prefix = "lumor render: ";
+    const bool piece = isEditorPiecePath(args.scorePath);
+    const std::string input = (piece ? "the piece " : "the score ") + args.scorePath;
     if (const std::string why = unreadableFile(args.scorePath); !why.empty()) {
-        err << prefix << "the score " << args.scorePath << " " << why << "\n";
+        err << kPrefix << input << " " << why << "\n";
         return kUnusableFile;
     }
     for (const std::string* output : {&args.wavPath, &args.midiPath}) {
         if (output->empty()) continue;
         std::string why = unwritableOutput(*output);
-        if (why.empty() && sameFile(*output, args.scorePath)) why = "is the score itself";
+        if (why.empty() && sameFile(*output, args.scorePath))
+            why = piece ? "is the piece itself" : "is the score itself";
         if (!why.empty()) {
-            err << prefix << "the output " << *output << " " << why << "\n";
+            err << kPrefix << "the output " << *output << " " << why << "\n";
             return kUnusableFile;
         }
     }
-    const std::optional<std::string> file = readScoreFile(args.scorePath);
-    if (!file) {
-        err << prefix << "the score " << args.scorePath << " cannot be read\n";
+    std::optional<std::string> file;
+    std::optional<EditorFile> pieceFile;
+    if (piece) {
+        if (const std::optional<std::string> bytes = readPieceBytes(args.scorePath)) {
+            EditorFileParse parsed = parseEditorFile(*bytes);
+            if (!parsed.file) {
+                err << kPrefix << input << " is no editor file (" << parsed.error
+                    << "); nothing written\n";
+                return kScoreFault;
+            }
+            pieceFile = std::move(parsed.file);
+        }
+    } else {
+        file = readScoreFile(args.scorePath);
+    }
+    if (!file && !pieceFile) {
+        err << kPrefix << input << " cannot be read\n";
         return kUnusableFile;
     }
 
     const ProgramFolder folder = prepareProgramFolder(args.home);
     if (!folder.error.empty()) {
-        err << prefix << folder.error << "\n";
+        err << kPrefix << folder.error << "\n";
         return kUnusableFile;
     }
     prepareProgramFiles(folder.path);
     const AppSettings settings = loadAppSettings(folder.path);
-    for (const std::string& warning : settings.warnings) err << prefix << warning << "\n";
+    for (const std::string& warning : settings.warnings) err << kPrefix << warning << "\n";
     const SoundFontChoice font = chooseSoundFont(args.soundFont, settings.soundFont);
     if (!args.wavPath.empty() && font.path.empty()) {
-        err << prefix << font.problem << "\n";
+        err << kPrefix << font.problem << "\n";
         return kUnusableFile;
     }
     std::string error;
@@ -217,43 +322,34 @@ int runRender(const RenderArgs& args, std::ostream& err, bool progressLine) {
     HeadlessProgram program(args.seed.value_or(kDefaultRenderSeed), nullptr);
     program.env().programFolder = folder.path;
     program.start();
+
+    if (pieceFile) {
+        // The file opened in the program's editor, the options chosen there; then the piece
+        // played as the editor's export plays it.
+        EditorForm& editor = openHeadlessEditor(program);
+        DKBJ(editor, *pieceFile);
+        applyPieceArgs(editor, args);
+        const PlayedPiece played = playEditorPiece(takeEditorPiece(editor));
+        return writeRendered(*played.program, played.playedUs, args, font.path, err, progressLine);
+    }
+
     if (!applyRenderArgs(program, args, error)) {
-        err << prefix << error << "\n";
+        err << kPrefix << error << "\n";
         return kUnusableFile;
     }
     program.form().performance.Text3.setText(joinScoreLines(*file));
     const ScorePerformance played = performScoreBox(program);
     if (played.end == ScorePerformance::End::ScoreError) {
-        err << prefix << "the score " << args.scorePath << " has an error at character "
-            << played.errorPosition << " (乐谱中出现错误，请修改！); nothing written\n";
+        err << kPrefix << input << " has an error at character " << played.errorPosition
+            << " (乐谱中出现错误，请修改！); nothing written\n";
         return kScoreFault;
     }
     if (played.end == ScorePerformance::End::NoEnd) {
-        err << prefix << "the score " << args.scorePath
+        err << kPrefix << input
             << " still plays after 30 minutes (a count of 0 never ends); nothing written\n";
         return kScoreFault;
     }
-
-    // A long piece on a terminal: one line, rewritten at every whole percent.
-    const bool showProgress = progressLine && played.playedUs >= kLongPieceUs;
-    int shown = -1;
-    const auto progress = [&](double done) {
-        const int percent = int(done * 100);
-        if (showProgress && percent != shown) {
-            shown = percent;
-            err << "\r" << prefix << "rendering " << percent << "% of "
-                << minutesAndSeconds(played.playedUs) << std::flush;
-        }
-        return true;
-    };
-    ScoreOutputs outputs{args.wavPath, args.midiPath, font.path};
-    const bool ok = writeScoreOutputs(program, outputs, progress, error);
-    if (shown >= 0) err << "\r\033[K" << std::flush;
-    if (!ok) {
-        err << prefix << error << "\n";
-        return kUnusableFile;
-    }
-    return kWritten;
+    return writeRendered(program, played.playedUs, args, font.path, err, progressLine);
 }
 
 }  // namespace lumor

@@ -1,5 +1,6 @@
 // `lumor render`: a score file performed without a window, as the audition toggle performs
-// it, and written as a WAV file or a Standard MIDI File.
+// it, or an editor file (.lnk) played as the music editor's "从开始处启动" plays it, and
+// written as a WAV file or a Standard MIDI File.
 #pragma once
 
 #include <iosfwd>
@@ -16,13 +17,17 @@ namespace lumor {
 inline constexpr unsigned kDefaultRenderSeed = 1;
 
 struct RenderArgs : HeadlessOptions {
-    std::string scorePath;
-    int rhythm = 0;  // 1-based entry of the rhythm list; 0: none chosen
+    std::string scorePath;  // a score, or an editor piece (.lnk)
+    int rhythm = 0;         // 1-based entry of the rhythm list; 0: none chosen
     std::string rhythmFile;
-    std::string tempo;       // the tempo selector's text; empty: as the program starts
+    // The tempo selector's text (for a piece the speed box's); empty: as the program starts.
+    std::string tempo;
     int keyPosition = -1;    // 0..11 in the key list; -1: as the program starts
     std::string chordOrder;  // the chord order's digits; empty: the random set-up's
 };
+
+// True for the name of an editor file: it ends in ".lnk", in any letter case.
+bool isEditorPiecePath(const std::string& path);
 
 // Parses the arguments after "render". False with a message on a bad argument.
 bool parseRenderArgs(int argc, char** argv, RenderArgs& out, std::string& error);

@@ -108,6 +108,7 @@ EditorForm::EditorForm(PartContext& c, EditorStore& st, EditorLink l)
         controls.add(*ctl);
     controls.add(JPFL);
     controls.add(Check1);
+    for (Control* ctl : std::initializer_list<Control*>{&DaoChu, &DCJD}) controls.add(*ctl);
     controls.addTimer("YYDS", YYDS);
     recorder.registerControls(controls);
     wireEditorPlayback(*this);

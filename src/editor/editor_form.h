@@ -94,6 +94,10 @@ class EditorForm {
     Label ShenDu{"ShenDu", "深度(0)"};
     Timer YYDS;
 
+    // Export "导出": the whole piece into a WAV or MIDI file, its progress (0..100) shown.
+    Button DaoChu{"DaoChu", "导出"};
+    Slider DCJD{"DCJD"};
+
     // The recorder panel's copy (no play list, no random play).
     RecorderPanel recorder;
 
