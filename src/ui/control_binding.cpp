@@ -73,6 +73,10 @@ class ControlBinder::Binding {
                 return control.height > 0
                            ? QRect(rect.topLeft(), QSize(rect.width(), control.height))
                            : rect;
+            case Placement::ModelWidth:
+                return control.width > 0
+                           ? QRect(rect.topLeft(), QSize(control.width, rect.height()))
+                           : rect;
             case Placement::ParentBottom: {
                 const QSize parent = widget->parentWidget()->size();
                 return QRect(0, parent.height() - rect.height(), parent.width(), rect.height());

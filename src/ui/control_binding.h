@@ -25,6 +25,7 @@ enum class Placement {
     ModelRect,     // the model's left, top, width, height once the form has set a size
     ModelLeft,     // the layout's rectangle moved to the model's left once it is set
     ModelHeight,   // the layout's rectangle with the model's height once it is set
+    ModelWidth,    // the layout's rectangle with the model's width once it is set
     ParentBottom,  // the parent's full width along its bottom, the layout's height
 };
 

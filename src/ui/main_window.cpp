@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyle>
 #include <stdexcept>
 #include <string>
@@ -14,6 +13,7 @@
 #include "ui/control_binding.h"
 #include "ui/piano_widget.h"
 #include "ui/pictures.h"
+#include "ui/recorder_view.h"
 #include "ui/style.h"
 
 namespace lumor {
@@ -32,7 +32,6 @@ constexpr int kHeaderBottom = 30;
 constexpr QRect kPianoRect(0, 233, 986, 121);
 constexpr QRect kMuteBoardRect(0, 354, 986, 16);
 constexpr int kCaptionBand = 15;  // the layout picture's caption strip
-constexpr int kMarkerWidth = 12;  // the recorder's position marker
 
 // Looks used by the layout.
 Look tabLook() { return Look{.styleName = "tab"}; }
@@ -45,44 +44,6 @@ Look tickLook() { return Look{.styleName = "tick", .mono = true, .fontPx = 12}; 
 Look labelLook(Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, QColor text = {},
                int px = 0) {
     return Look{.fontPx = px, .align = align, .text = text};
-}
-Look linkLook(bool bold) {
-    return Look{.link = true, .fontPx = 12, .bold = bold, .align = Qt::AlignCenter};
-}
-
-void paintRecorderFrame(QPainter& p, const QRect& r) {
-    style::paintTitledFrame(p, QRectF(r), QStringLiteral("Mp3录放机"));
-    // The marker's track: its left edge runs from 8 to 252.
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF groove(8, 64, 252 - 8 + kMarkerWidth, 4);
-    p.setPen(QPen(QColor(0x3a, 0x50, 0x70), 1));
-    p.setBrush(QColor(0x05, 0x0a, 0x14));
-    p.drawRoundedRect(groove, 2, 2);
-    QColor tick = style::brass();
-    tick.setAlpha(90);
-    p.setPen(tick);
-    for (int k = 0; k <= 8; ++k) {
-        const qreal x = groove.left() + kMarkerWidth / 2.0 + k * (252 - 8) / 8.0;
-        p.drawLine(QPointF(x, 70.5), QPointF(x, 73.5));
-    }
-}
-
-void paintMarker(QPainter& p, const QRect& r) {
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath knob;
-    const QRectF b = QRectF(r).adjusted(1, 1, -1, -1);
-    knob.moveTo(b.left(), b.top());
-    knob.lineTo(b.right(), b.top());
-    knob.lineTo(b.right(), b.bottom() - 4);
-    knob.lineTo(b.center().x(), b.bottom());
-    knob.lineTo(b.left(), b.bottom() - 4);
-    knob.closeSubpath();
-    QLinearGradient g(b.topLeft(), b.bottomLeft());
-    g.setColorAt(0, QColor(0xff, 0xe7, 0xa8));
-    g.setColorAt(1, QColor(0xb4, 0x85, 0x2f));
-    p.setPen(QPen(QColor(0x5a, 0x40, 0x12), 1));
-    p.setBrush(g);
-    p.drawPath(knob);
 }
 
 bool fits(const QRect& r, const QSize& area) { return QRect(QPoint(), area).contains(r); }
@@ -215,28 +176,8 @@ void MainWindow::buildRecorder() {
     frame.placement = Placement::ModelHeight;
     QWidget* f = place("Luyinji", this, kRecorderRect, frame);
     if (!f) return;
-    for (int i = 0; i < 3; ++i) {
-        const std::string name = "Labcmd(" + std::to_string(i) + ")";
-        place(name.c_str(), f, QRect(12 + i * 34, 20, 32, 18), linkLook(true));
-    }
-    place("Labfilein", f, QRect(128, 20, 32, 18), linkLook(false));
-    place("Labfileout", f, QRect(162, 20, 32, 18), linkLook(false));
-    place("Label12", f, QRect(208, 20, 32, 18), linkLook(false));
-    place("Check2", f, QRect(256, 20, 18, 18), {});
-    place("Label5", f, QRect(274, 20, 34, 18), {});
-    place("Label16", f, QRect(312, 20, 76, 18), labelLook(Qt::AlignRight | Qt::AlignVCenter));
-    place("Label4(0)", f, QRect(12, 40, 186, 16),
-          labelLook(Qt::AlignLeft | Qt::AlignVCenter, style::dimText()));
-    place("Lxs", f, QRect(200, 40, 188, 16),
-          Look{.mono = true,
-               .fontPx = 12,
-               .align = Qt::AlignRight | Qt::AlignVCenter,
-               .text = style::display()});
-    place("Picture10", f, QRect(8, 58, kMarkerWidth, 16),
-          Look{.placement = Placement::ModelLeft, .paint = paintMarker});
-    place("HScroll2", f, QRect(272, 58, 116, 16), {});
-    place("List1", f, QRect(8, 82, 384, 128), listLook());
-    place("File3", f, QRect(8, 82, 384, 128), listLook());
+    for (const RecorderPlace& r : recorderPlaces(RecorderCopy::MainWindow))
+        place(r.name, f, r.rect, r.look);
 }
 
 void MainWindow::buildMelodyPanel(QWidget* panel) {

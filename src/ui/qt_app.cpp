@@ -11,6 +11,7 @@
 #include "platform/app_settings.h"
 #include "platform/default_effects.h"
 #include "platform/soundfont.h"
+#include "ui/editor_window.h"
 #include "ui/goodbye_window.h"
 #include "ui/main_window.h"
 #include "ui/score_entry_window.h"
@@ -191,6 +192,7 @@ void GuiSession::reportReady() {
 
 void GuiSession::syncMainWindow() {
     if (mainWindow_ && mainForm_ && !mainForm_->unloaded()) mainWindow_->syncFromForm();
+    if (editorWindow_) editorWindow_->syncFromForm();
 }
 
 void GuiSession::reportSoundFontProblem() {
@@ -210,20 +212,36 @@ void GuiSession::reportSoundFontProblem() {
 
 void GuiSession::openWindow(WindowId window) {
     if (!windows_ || !windows_->open(window)) return;
-    scoreEntryWindow_ = std::make_unique<ScoreEntryWindow>(*windows_->scoreEntry());
-    ScoreEntryForm* form = windows_->scoreEntry();
-    QObject::connect(scoreEntryWindow_.get(), &ScoreEntryWindow::closeRequested,
-                     scoreEntryWindow_.get(), [form] { form->unload(); });
-    scoreEntryWindow_->show();
-    scoreEntryWindow_->raise();
-    scoreEntryWindow_->activateWindow();
+    QWidget* shown = nullptr;
+    if (window == WindowId::Editor) {
+        EditorForm* form = windows_->editor();
+        editorWindow_ = std::make_unique<EditorWindow>(*form);
+        QObject::connect(editorWindow_.get(), &EditorWindow::closeRequested, editorWindow_.get(),
+                         [form] { form->unload(); });
+        shown = editorWindow_.get();
+    } else {
+        ScoreEntryForm* form = windows_->scoreEntry();
+        scoreEntryWindow_ = std::make_unique<ScoreEntryWindow>(*form);
+        QObject::connect(scoreEntryWindow_.get(), &ScoreEntryWindow::closeRequested,
+                         scoreEntryWindow_.get(), [form] { form->unload(); });
+        shown = scoreEntryWindow_.get();
+    }
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
     mainWindow_->hide();
 }
 
 void GuiSession::closeWindow(WindowId window) {
-    if (!windows_ || !scoreEntryWindow_) return;
-    scoreEntryWindow_->hide();
-    closedWindow_ = std::move(scoreEntryWindow_);
+    if (!windows_) return;
+    std::unique_ptr<QWidget> closing;
+    if (window == WindowId::Editor)
+        closing = std::move(editorWindow_);
+    else
+        closing = std::move(scoreEntryWindow_);
+    if (!closing) return;
+    closing->hide();
+    closedWindow_ = std::move(closing);
     mainWindow_->show();
     mainWindow_->raise();
     mainWindow_->activateWindow();

@@ -30,6 +30,7 @@ namespace lumor {
 class SplashWindow;
 class MainWindow;
 class ScoreEntryWindow;
+class EditorWindow;
 class GoodbyeWindow;
 class ScreenshotTour;
 
@@ -95,6 +96,7 @@ class GuiSession {
     void openWindow(WindowId window);
     void closeWindow(WindowId window);
     void reportSoundFontProblem();
+    // The windows shown re-read their forms (after a timer's tick or a long job's report).
     void syncMainWindow();
     void reportReady();
 
@@ -127,8 +129,9 @@ class GuiSession {
     std::unique_ptr<ProgramWindows> windows_;
     std::unique_ptr<MainWindow> mainWindow_;
     std::unique_ptr<ScoreEntryWindow> scoreEntryWindow_;
+    std::unique_ptr<EditorWindow> editorWindow_;
     // A closed window waits here until the event that closed it has returned.
-    std::unique_ptr<ScoreEntryWindow> closedWindow_;
+    std::unique_ptr<QWidget> closedWindow_;
     std::unique_ptr<GoodbyeForm> goodbyeForm_;
     std::unique_ptr<GoodbyeWindow> goodbyeWindow_;
     std::unique_ptr<ScreenshotTour> tour_;

@@ -36,6 +36,9 @@ check splash 360 360 100
 check goodbye 499 253 2
 for tab in melody chords rhythm help settings; do check "main-$tab" "" "" 50; done
 check score-entry 720 440 50
+# The music editor's width follows its time signature.
+check editor-2-4 753 588 50
+check editor-4-4 940 588 50
 check main-compact "" "" 50
 # The compact window is smaller than the normal one.
 normal=$(identify -format '%w' "$OUT/main-melody.png")
