@@ -196,11 +196,9 @@ void EditorForm::activate() {
 }
 
 void EditorForm::BJQD() {
-    barLastCell = 15;
-    widthTwips = 11300;
-    for (int r = 0; r < kMelodicRows; ++r) YF1[r].width = 325;
     for (int k = 0; k < kPercussionRows; ++k) gridBox(k, 0).backColor = kBeatColors[0];
-    JZXSGC();
+    // 2/4: the rows' width and length, the window's width, the grid.
+    applyTimeSignature(0);
     for (int slot = 0; slot < kEditorRows; ++slot) {
         ListBox& list = SYYQ[slot];
         list.clear();
