@@ -452,6 +452,21 @@ TEST(EditorPlayback, APieceLongerThanTheStoreStopsAtItsLastCell) {
     EXPECT_FALSE(f.editor.YYDS.enabled());
 }
 
+TEST(EditorPlayback, AnEndMovedPastTheStoresWhilePlayingStopsAtTheirEndSilenced) {
+    PlaybackFixture f;
+    f.piece(kEditorCells / 16 - 1);
+    f.row(kEditorCells / 16 - 1, 1, "KC");
+    f.editor.ST2.userClick();
+    f.editor.endCell = kEditorCells + 100;
+    f.runOut();
+    const auto sent = f.takeTimed();
+    EXPECT_EQ(f.context.s.drumStep, kEditorCells);
+    EXPECT_FALSE(f.editor.YYDS.enabled());
+    EXPECT_EQ(f.editor.ST2.value, 0);
+    EXPECT_TRUE(f.editor.BZWJ.enabled);
+    EXPECT_TRUE(endsWith(words(sent), silence(f.form.s.KeyBase)));
+}
+
 TEST(EditorPlayback, TheVibratoBoxesSendModulationAtOnce) {
     PlaybackFixture f;
     f.editor.Check1[0].userClick();
