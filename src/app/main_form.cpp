@@ -141,6 +141,14 @@ void MainForm::RestoreMainVoices() {
     voices.resendPrograms();
 }
 
+void MainForm::stopClocks() {
+    performance.Check10.setValue(0);
+    performance.Check10.caption = "试听";
+    rhythm.BzQd.setValue(0);
+    chords.Check6.setValue(0);
+    live.Timer1.stop();
+}
+
 void MainForm::unload() {
     if (unloaded_) return;
     unloaded_ = true;

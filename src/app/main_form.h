@@ -55,6 +55,10 @@ class MainForm {
     // Puts the main window's voices, key, tempo and drums back after the music editor has
     // used the channels and the drum step table.
     void RestoreMainVoices();
+    // Stops what plays on the window's clocks (the performance, the rhythm, the chord
+    // audition, the live clock) before the music editor takes the shared counters and the
+    // drum step table over.
+    void stopClocks();
 
     Ports& ports;
     SharedState s;

@@ -117,7 +117,10 @@ ShellPart::ShellPart(MainForm& form) : Timer2(form.ports.timers, 1000), f_(form)
     Command2[1].tooltip = "点击我去下载可以替换的系统音源！";
     for (int i = 0; i < 2; ++i) Command2[i].onClick = [this, i] { openWebPage(i); };
     // The music editor shows in place of the main window.
-    BJCK.onClick = [this] { f_.ports.app.openWindow(WindowId::Editor); };
+    BJCK.onClick = [this] {
+        f_.stopClocks();
+        f_.ports.app.openWindow(WindowId::Editor);
+    };
 
     // The recorder's play list: Label12 toggles it, hovering a command label shows it.
     RecorderPanel& rec = f_.recorder;

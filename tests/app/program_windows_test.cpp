@@ -189,5 +189,29 @@ TEST(ProgramWindows, TheEditorButtonOpensTheEditorAndItsCloseRestoresTheMainWind
     EXPECT_EQ(p.windows().editorStore()->CellCodes[0][0], "");
 }
 
+// The editor takes the shared counters and the drum step table over: what played on the main
+// window's clocks stops before it opens.
+TEST(ProgramWindows, TheEditorOpensWithTheMainWindowsClocksStopped) {
+    TempFolder folder;
+    HeadlessProgram p(1u, nullptr);
+    p.env().programFolder = folder.path();
+    p.start();
+    MainForm& main = p.form();
+    main.performance.Text3.setText("KC8KD8KE8KF8TZ");
+    main.performance.Check10.userClick();
+    main.rhythm.BzQd.userClick();
+    main.chords.Check6.userClick();
+    ASSERT_TRUE(main.performance.Timer3.enabled() && main.rhythm.BZDS.enabled() &&
+                main.chords.HXYS.enabled());
+    main.shell.BJCK.userClick();
+    ASSERT_NE(p.windows().editor(), nullptr);
+    EXPECT_FALSE(main.performance.Timer3.enabled());
+    EXPECT_FALSE(main.rhythm.BZDS.enabled());
+    EXPECT_FALSE(main.chords.HXYS.enabled());
+    EXPECT_FALSE(main.live.Timer1.enabled());
+    EXPECT_EQ(main.performance.Check10.caption, "试听");
+    EXPECT_EQ(main.rhythm.BzQd.caption, "启动");
+}
+
 }  // namespace
 }  // namespace lumor::test
