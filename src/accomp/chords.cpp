@@ -222,16 +222,11 @@ void ChordPart::saveTemplates() {
 }
 
 void ChordPart::onAuditionClicked() {
-    SharedState& s = c_.s;
-    s.drumStep = 0;
-    s.chordStep = 0;
-    s.TickInEvent = 0;
-    s.chordBar = 1;
-    s.BeatTick = 0;
+    c_.s.restartAccompaniment(true);
     HXYPSB();
     HXJS();
     if (Check6.value == 1) {
-        HXYS.setInterval(s.TickMs);
+        HXYS.setInterval(c_.s.TickMs);
         HXYS.start();
         Check6.caption = "停止";
         keepTemplateCopies();

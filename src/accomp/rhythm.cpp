@@ -106,11 +106,7 @@ void RhythmPart::onToggle() {
     SharedState& s = c_.s;
     BZDS.setInterval(s.TickMs);
     if (BzQd.value == 1) {
-        s.drumStep = 0;
-        s.chordStep = 0;
-        s.TickInEvent = 0;
-        s.chordBar = 1;
-        s.BeatTick = 0;
+        s.restartAccompaniment(true);
         BZDS.start();
         BzQd.caption = "停止";
     } else {

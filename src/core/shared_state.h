@@ -88,6 +88,16 @@ struct SharedState {
 
     bool syncOn = false;
 
+    // The accompaniment back to its first step: drumStep, chordStep and TickInEvent 0,
+    // chordBar 1; with `beat`, the tick counter BeatTick back to 0 as well.
+    void restartAccompaniment(bool beat = false) {
+        drumStep = 0;
+        chordStep = 0;
+        TickInEvent = 0;
+        chordBar = 1;
+        if (beat) BeatTick = 0;
+    }
+
     // The folder the score and rhythm file dialogs open in (absolute, ends with '/').
     std::string fileDialogFolder;
     // Absolute path of the file the score delete button acts on: the last score opened or

@@ -226,12 +226,7 @@ void EditorForm::BJQD() {
 }
 
 void EditorForm::unload() {
-    SharedState& s = context.s;
-    s.drumStep = 0;
-    s.chordStep = 0;
-    s.TickInEvent = 0;
-    s.chordBar = 1;
-    s.BeatTick = 0;
+    context.s.restartAccompaniment(true);
     silenceChannels();
     link.restoreMainVoices();
     // The window's timers go with it.

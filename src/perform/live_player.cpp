@@ -64,13 +64,7 @@ void LivePlayer::registerControls(ControlRegistry& reg) {
     reg.add(Check1);
 }
 
-void LivePlayer::restartAccompanimentCounters() {
-    auto& s = f_.s;
-    s.drumStep = 0;
-    s.chordStep = 0;
-    s.TickInEvent = 0;
-    s.chordBar = 1;
-}
+void LivePlayer::restartAccompanimentCounters() { f_.s.restartAccompaniment(); }
 
 void LivePlayer::restartTake() {
     restartAccompanimentCounters();

@@ -68,13 +68,8 @@ void PerformancePart::haltForScoreFile() {
 }
 
 void PerformancePart::restartCounters() {
-    SharedState& s = c_.s;
-    s.BeatTick = 0;
-    s.drumStep = 0;
-    s.chordStep = 0;
-    s.chordBar = 1;
-    s.TickInEvent = 0;
-    s.EventTicks = 0;
+    c_.s.restartAccompaniment(true);
+    c_.s.EventTicks = 0;
     Text10.setText("0");
     link.zeroLiveTick();
 }
