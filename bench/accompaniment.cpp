@@ -14,6 +14,7 @@
 
 #include "app/main_form.h"
 #include "app/startup.h"
+#include "bench_program.h"
 #include "measure.h"
 #include "platform/offline_render.h"
 #include "platform/recording_midi.h"
@@ -24,37 +25,11 @@
 using namespace lumor;
 using Steady = std::chrono::steady_clock;
 
-namespace {
-
-class BenchApp : public AppControl {
-  public:
-    void quit(int) override {}
-    void doEvents() override {}
-    void showGoodbye() override {}
-    void openWindow(WindowId) override {}
-    void closeWindow(WindowId) override {}
-};
-
-struct Timings {
-    std::vector<double> us;
-    void add(Steady::time_point t0) {
-        us.push_back(std::chrono::duration<double, std::micro>(Steady::now() - t0).count());
-    }
-    double at(double q) {
-        std::sort(us.begin(), us.end());
-        return us.empty() ? 0 : us[std::min(us.size() - 1, size_t(q * double(us.size())))];
-    }
-};
-
-}  // namespace
+namespace {}  // namespace
 
 int main() {
-    std::string folder = (std::filesystem::temp_directory_path() / "lumor-accomp-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return 1;
-    folder += "/";
-    std::filesystem::create_directories(folder + "演奏记录");
-    std::filesystem::create_directories(folder + "音效");
-    prepareProgramFiles(folder);
+    const std::string folder = bench::makeProgramFolder("accomp");
+    if (folder.empty()) return 1;
 
     VirtualClock clock;
     TimerQueue timers(clock);
@@ -62,7 +37,7 @@ int main() {
     ScriptedDialogs dialogs;
     SilentEffects effects;
     SeededRandom random(1u);
-    BenchApp app;
+    bench::BenchApp app;
     Ports ports{clock, timers, midi, dialogs, effects, random, app, nullptr, {folder, {}}};
     // The take's messages are kept for the render; room is made first, so that keeping
     // them costs the same at every tick.
@@ -72,7 +47,7 @@ int main() {
     form.activate();
 
     // Every tick of the live clock is timed, with what it runs (the accompaniment step).
-    Timings ticks, keys;
+    bench::Timings ticks, keys;
     const auto tick = form.live.Timer1.onTimer;
     form.live.Timer1.onTimer = [&] {
         const auto t0 = Steady::now();

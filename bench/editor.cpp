@@ -20,6 +20,7 @@
 #include "app/headless_program.h"
 #include "app/main_form.h"
 #include "app/startup.h"
+#include "bench_program.h"
 #include "editor/editor_form.h"
 #include "editor/editor_playback.h"
 #include "editor/editor_store.h"
@@ -110,12 +111,8 @@ void printRuns(const char* what, const bench::Runs& runs, const char* unit, cons
 }  // namespace
 
 int main() {
-    std::string folder = (std::filesystem::temp_directory_path() / "lumor-editor-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return 1;
-    folder += "/";
-    std::filesystem::create_directories(folder + "演奏记录");
-    std::filesystem::create_directories(folder + "音效");
-    prepareProgramFiles(folder);
+    const std::string folder = bench::makeProgramFolder("editor");
+    if (folder.empty()) return 1;
     constexpr int kLastBar = kEditorCells / 16 - 1;  // 624: 2/4 fills the cell store
 
     {

@@ -19,6 +19,7 @@
 
 #include "app/main_form.h"
 #include "app/startup.h"
+#include "bench_program.h"
 #include "core/midi_out.h"
 #include "platform/audio_engine.h"
 #include "platform/scripted.h"
@@ -30,15 +31,6 @@ using namespace lumor;
 using Steady = std::chrono::steady_clock;
 
 namespace {
-
-class BenchApp : public AppControl {
-  public:
-    void quit(int) override {}
-    void doEvents() override {}
-    void showGoodbye() override {}
-    void openWindow(WindowId) override {}
-    void closeWindow(WindowId) override {}
-};
 
 // Runs the callback back to back on its own thread, as a device that never makes it
 // wait would: what is left is the cost of the path itself.
@@ -152,7 +144,7 @@ struct Rig {
     TimerQueue timers{clock};
     ScriptedDialogs dialogs;
     SeededRandom random{1u};
-    BenchApp app;
+    bench::BenchApp app;
     Ports ports{clock, timers, sound.midi(), dialogs, sound.effects(), random, app, nullptr, {}};
 };
 
@@ -217,12 +209,8 @@ Figures keyPath(Rig& rig, const std::string& folder, int trials, bool spread, Fi
 }  // namespace
 
 int main() {
-    std::string folder = (std::filesystem::temp_directory_path() / "lumor-latency-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return 1;
-    folder += "/";
-    std::filesystem::create_directories(folder + "演奏记录");
-    std::filesystem::create_directories(folder + "音效");
-    prepareProgramFiles(folder);
+    const std::string folder = bench::makeProgramFolder("latency");
+    if (folder.empty()) return 1;
     const SoundFontChoice font = chooseSoundFont("", "");
 
     SoundOptions o;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/main_form.h"
+#include "bench_program.h"
 #include "measure.h"
 #include "platform/recording_midi.h"
 #include "platform/scripted.h"
@@ -24,30 +25,10 @@ using Steady = std::chrono::steady_clock;
 
 namespace {
 
-class BenchApp : public AppControl {
-  public:
-    void quit(int) override {}
-    void doEvents() override {}
-    void showGoodbye() override {}
-    void openWindow(WindowId) override {}
-    void closeWindow(WindowId) override {}
-};
-
-struct Timings {
-    std::vector<double> us;
-    void add(Steady::time_point t0) {
-        us.push_back(std::chrono::duration<double, std::micro>(Steady::now() - t0).count());
-    }
-    double at(double q) {
-        std::sort(us.begin(), us.end());
-        return us.empty() ? 0 : us[std::min(us.size() - 1, size_t(q * double(us.size())))];
-    }
-};
-
 struct Result {
     double startUs = 0;
-    Timings ticks;  // every tick
-    Timings steps;  // the ticks that read the next token
+    bench::Timings ticks;  // every tick
+    bench::Timings steps;  // the ticks that read the next token
 };
 
 Result perform(const std::string& folder, const std::string& score) {
@@ -57,7 +38,7 @@ Result perform(const std::string& folder, const std::string& score) {
     ScriptedDialogs dialogs;
     SilentEffects effects;
     SeededRandom random(1u);
-    BenchApp app;
+    bench::BenchApp app;
     Ports ports{clock, timers, midi, dialogs, effects, random, app, nullptr, {folder, {}}};
     midi.sent.reserve(100000);
     MainForm form(ports);
@@ -86,11 +67,8 @@ Result perform(const std::string& folder, const std::string& score) {
 }  // namespace
 
 int main() {
-    std::string folder = (std::filesystem::temp_directory_path() / "lumor-steps-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return 1;
-    folder += "/";
-    std::filesystem::create_directories(folder + "演奏记录");
-    std::filesystem::create_directories(folder + "音效");
+    const std::string folder = bench::makeProgramFolder("steps");
+    if (folder.empty()) return 1;
 
     const std::string phrase = "KC8KD8KE8KF8KG8KA8KB8HC8";
     std::string megabyte;
