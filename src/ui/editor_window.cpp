@@ -1,13 +1,11 @@
 #include "ui/editor_window.h"
 
-#include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
 #include <QSlider>
-#include <stdexcept>
 #include <string>
 
 #include "app/shell.h"
@@ -84,15 +82,7 @@ class BeatRuler : public QWidget {
 }  // namespace
 
 EditorWindow::EditorWindow(EditorForm& form, QWidget* parent)
-    : QWidget(parent),
-      form_(form),
-      binder_(std::make_unique<ControlBinder>(*this, form.controls, [this] { syncFromForm(); })) {
-    setWindowTitle(QString::fromUtf8(kEditorCaption));
-    setWindowIcon(lumor::windowIcon());
-    setPalette(style::palette());
-    setFont(style::uiFont(12));
-    setStyleSheet(style::styleSheet());
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    : FormWindow(form.controls, kEditorCaption, "the music editor window", parent), form_(form) {
     buildTop();
     buildRows();
     buildBottom();
@@ -104,12 +94,7 @@ EditorWindow::~EditorWindow() = default;
 
 QWidget* EditorWindow::place(const char* name, QWidget* parent, const QRect& rect,
                              const Look& look) {
-    Control* c = form_.controls.find(name);
-    if (!c)
-        throw std::logic_error(
-            std::string("the music editor window lays out a control the form does not have: ") +
-            name);
-    QWidget* w = binder_->bind(*c, parent, rect, look);
+    QWidget* w = FormWindow::place(name, parent, rect, look);
     // A click on a scroll bar takes the focus, as on any other control, so a row box being
     // typed in is left (and its row entered) before the bar changes.
     if (auto* slider = qobject_cast<QSlider*>(w)) slider->setFocusPolicy(Qt::StrongFocus);
@@ -217,11 +202,9 @@ void EditorWindow::buildBottom() {
                .text = style::dimText()});
 }
 
-bool EditorWindow::shows(const Control& c) const { return binder_->widgetOf(&c) != nullptr; }
-
 void EditorWindow::syncFromForm() {
     syncLayout();
-    binder_->sync(size());
+    binder().sync(size());
     // The ruler numbers the music bars of the bar shown.
     ruler_->update();
 }
@@ -243,7 +226,7 @@ void EditorWindow::syncLayout() {
     shownCells_ = cells;
     // Two characters a cell: each code stands over its grid box.
     for (int r = 0; r < kMelodicRows; ++r) {
-        auto* row = qobject_cast<QLineEdit*>(binder_->widgetOf(&form_.YF1[r]));
+        auto* row = qobject_cast<QLineEdit*>(binder().widgetOf(&form_.YF1[r]));
         if (!row) continue;
         QFont font = style::monoFont(16);
         font.setLetterSpacing(QFont::AbsoluteSpacing,
@@ -251,19 +234,6 @@ void EditorWindow::syncLayout() {
         row->setFont(font);
         row->setMaxLength(2 * cells);
     }
-}
-
-void EditorWindow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.drawPixmap(0, 0, background_);
-}
-
-void EditorWindow::closeEvent(QCloseEvent* e) {
-    // The user's close goes to the form, which leads back to the main window; a close from
-    // code (the program's own) goes through.
-    if (!e->spontaneous()) return;
-    e->ignore();
-    emit closeRequested();
 }
 
 }  // namespace lumor

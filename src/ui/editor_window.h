@@ -4,37 +4,24 @@
 // of the form's own.
 #pragma once
 
-#include <QPixmap>
-#include <QWidget>
-#include <memory>
+#include "ui/form_window.h"
 
 namespace lumor {
 
 class EditorForm;
-class ControlBinder;
-struct Control;
-struct Look;
 
-class EditorWindow : public QWidget {
+class EditorWindow : public FormWindow {
     Q_OBJECT
   public:
     explicit EditorWindow(EditorForm& form, QWidget* parent = nullptr);
     ~EditorWindow() override;
 
-    // Re-reads every widget from the form's controls (signals blocked).
-    void syncFromForm();
-    // True when a widget shows the control.
-    bool shows(const Control& c) const;
-
-  signals:
-    void closeRequested();  // the user closed the window (the close is ignored)
-
-  protected:
-    void paintEvent(QPaintEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    // Re-reads every widget from the form's controls, the layout of its time signature first.
+    void syncFromForm() override;
 
   private:
-    // Binds the form's control `name`; a name the form does not know is a fault of the layout.
+    // Binds the form's control `name`, as every window does; a click on a scroll bar also
+    // takes the focus.
     QWidget* place(const char* name, QWidget* parent, const QRect& rect, const Look& look);
     void caption(const QString& text, const QRect& rect);
     void buildTop();
@@ -44,8 +31,6 @@ class EditorWindow : public QWidget {
     void syncLayout();
 
     EditorForm& form_;
-    std::unique_ptr<ControlBinder> binder_;
-    QPixmap background_;
     QWidget* ruler_ = nullptr;
     int shownWidth_ = 0;
     int shownCells_ = 0;

@@ -1,11 +1,9 @@
 #include "ui/main_window.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
-#include <stdexcept>
 #include <string>
 
 #include "app/main_form.h"
@@ -57,15 +55,7 @@ void repolish(QWidget* w) {
 }  // namespace
 
 MainWindow::MainWindow(MainForm& form, QWidget* parent)
-    : QWidget(parent),
-      form_(form),
-      binder_(std::make_unique<ControlBinder>(*this, form.controls, [this] { syncFromForm(); })) {
-    setWindowTitle(QString::fromUtf8(kProgramCaption));
-    setWindowIcon(lumor::windowIcon());
-    setPalette(style::palette());
-    setFont(style::uiFont(12));
-    setStyleSheet(style::styleSheet());
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    : FormWindow(form.controls, kProgramCaption, "the main window", parent), form_(form) {
     setFixedSize(form.geometry.width, form.geometry.height);
     background_ = style::backgroundPicture(
         {kNormalSize, kHeaderBottom, kScoreBox.translated(kScoreArea.topLeft()), kPianoRect.top()});
@@ -102,18 +92,8 @@ Look MainWindow::pictureLook(QPoint at, std::function<void(QPainter&, const QRec
     }};
 }
 
-QWidget* MainWindow::place(const char* name, QWidget* parent, const QRect& rect, const Look& look) {
-    Control* c = form_.controls.find(name);
-    // The layout and the form must agree: a name the form does not know is a fault in the
-    // layout, not something to leave out quietly.
-    if (!c)
-        throw std::logic_error(
-            std::string("the main window lays out a control the form does not have: ") + name);
-    return parent ? binder_->bind(*c, parent, rect, look) : nullptr;
-}
-
 bool MainWindow::shows(const Control& c) const {
-    if (binder_->widgetOf(&c)) return true;
+    if (FormWindow::shows(c)) return true;
     // The 65 keys are drawn by the piano widget.
     for (int j = 0; j < form_.mouse.Picture1.size(); ++j)
         if (&form_.mouse.Picture1[j] == &c) return true;
@@ -335,7 +315,7 @@ void MainWindow::buildKeyboard() {
     piano_ = new PianoWidget(form_.mouse.Picture1, this);
     piano_->setGeometry(kPianoRect);
     piano_->onKeyReport = [this](int j) {
-        binder_->forward([this, j] {
+        binder().forward([this, j] {
             if (const auto& drag = form_.mouse.Picture1[j].onDragOver) drag();
         });
     };
@@ -344,7 +324,7 @@ void MainWindow::buildKeyboard() {
         if (!muteBoard_ || !muteBoard_->isVisible() ||
             !muteBoard_->rect().contains(muteBoard_->mapFromGlobal(global)))
             return;
-        binder_->forward([this] {
+        binder().forward([this] {
             if (const auto& move = form_.mouse.Label1.onMouseMove) move();
         });
     };
@@ -356,7 +336,7 @@ void MainWindow::buildKeyboard() {
 void MainWindow::syncFromForm() {
     const QSize size(form_.geometry.width, form_.geometry.height);
     if (this->size() != size) setFixedSize(size);
-    binder_->sync(size);
+    binder().sync(size);
     // Areas of the layout's own follow the window's size as the bound ones do.
     scoreArea_->setVisible(fits(kScoreArea, size));
     piano_->setVisible(fits(kPianoRect, size));
@@ -376,7 +356,7 @@ void MainWindow::syncLooks() {
         }
     }
     for (int k : {0, 1, 2, 4, 5}) {
-        QWidget* tab = binder_->widgetOf(&shell.Xxk[k]);
+        QWidget* tab = binder().widgetOf(&shell.Xxk[k]);
         if (!tab || tab->property("current").toBool() == (k == top)) continue;
         tab->setProperty("current", k == top);
         repolish(tab);
@@ -384,18 +364,13 @@ void MainWindow::syncLooks() {
     // Boxes the form made transparent are drawn as glass over the picture.
     for (const Control* c : form_.controls.all()) {
         if (c->kind != Control::Kind::TextBox) continue;
-        QWidget* w = binder_->widgetOf(c);
+        QWidget* w = binder().widgetOf(c);
         if (!w || w->property("look").toString() == QStringLiteral("tick")) continue;
         const bool glass = shell.transparentBoxes.count(c->name) > 0;
         if ((w->property("look").toString() == QStringLiteral("glass")) == glass) continue;
         w->setProperty("look", glass ? QStringLiteral("glass") : QString());
         repolish(w);
     }
-}
-
-void MainWindow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.drawPixmap(0, 0, background_);
 }
 
 // A click on the window's free area: compact size and back. A release that a child left
@@ -409,15 +384,7 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const bool click = freeAreaPressed_ && rect().contains(e->position().toPoint());
     freeAreaPressed_ = false;
-    if (click) binder_->forward([this] { form_.clickFreeArea(); });
-}
-
-void MainWindow::closeEvent(QCloseEvent* e) {
-    // The user's close goes to the program, which unloads the form; a close from code
-    // (the program's own) goes through.
-    if (!e->spontaneous()) return;
-    e->ignore();
-    emit closeRequested();
+    if (click) binder().forward([this] { form_.clickFreeArea(); });
 }
 
 }  // namespace lumor

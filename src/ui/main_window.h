@@ -3,20 +3,16 @@
 // timer run the widgets are read again from the form.
 #pragma once
 
-#include <QPixmap>
-#include <QWidget>
 #include <functional>
-#include <memory>
+
+#include "ui/form_window.h"
 
 namespace lumor {
 
 class MainForm;
-struct Control;
-class ControlBinder;
 class PianoWidget;
-struct Look;
 
-class MainWindow : public QWidget {
+class MainWindow : public FormWindow {
     Q_OBJECT
   public:
     explicit MainWindow(MainForm& form, QWidget* parent = nullptr);
@@ -24,22 +20,15 @@ class MainWindow : public QWidget {
 
     // Re-reads every widget from the form's controls (signals blocked). Called after
     // every forwarded event and after every timer run.
-    void syncFromForm();
+    void syncFromForm() override;
     // True when the control is shown: by a widget of its own, or drawn by another widget.
-    bool shows(const Control& c) const;
-
-  signals:
-    void closeRequested();  // the user closed the window (the close is ignored)
+    bool shows(const Control& c) const override;
 
   protected:
-    void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
 
   private:
-    // Binds the control `name` of the form, when the form has it, inside `parent`.
-    QWidget* place(const char* name, QWidget* parent, const QRect& rect, const Look& look);
     // A picture box painted over the window's picture as it lies at `at`.
     Look pictureLook(QPoint at, std::function<void(QPainter&, const QRect&)> paint) const;
     // A caption of the layout's own (not a control of the form).
@@ -58,8 +47,6 @@ class MainWindow : public QWidget {
     void syncLooks();
 
     MainForm& form_;
-    std::unique_ptr<ControlBinder> binder_;
-    QPixmap background_;
     QWidget* scoreArea_ = nullptr;
     PianoWidget* piano_ = nullptr;
     QWidget* muteBoard_ = nullptr;
