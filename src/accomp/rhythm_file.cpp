@@ -1,11 +1,11 @@
 #include "accomp/rhythm_file.h"
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
 #include "core/instruments.h"
 #include "platform/atomic_file.h"
+#include "platform/file_bytes.h"
 #include "platform/text_codec.h"
 
 namespace lumor {
@@ -112,12 +112,9 @@ std::optional<RhythmPattern> parseRhythmText(std::string_view text) {
 }
 
 std::string readRhythmFile(const std::string& path, bool firstLineOnly) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::string bytes(kMostBytesRead, '\0');
-    in.read(bytes.data(), std::streamsize(bytes.size()));
-    bytes.resize(std::size_t(in.gcount()));
-    std::string text = decodeTextFile(bytes);
+    const FileBytes file = readFileBytes(path, kMostBytesRead);
+    if (!file) return {};
+    std::string text = decodeTextFile(file.bytes);
     if (firstLineOnly) text.resize(std::min(text.size(), text.find_first_of("\r\n,")));
     return text;
 }

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/atomic_file.h"
+#include "platform/file_bytes.h"
 #include "platform/text_codec.h"
 
 namespace lumor {
@@ -70,32 +70,22 @@ TemplateLibrary readTemplateLibrary(const std::string& path) {
     std::error_code ec;
     if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) return lib;
     lib.state = TemplateLibrary::State::Unreadable;
-    if (!fs::is_regular_file(fs::status(path, ec))) {
-        lib.error = "不是文件";
-        return lib;
+    FileBytes file = readFileBytes(path, kMaxLibraryBytes);
+    switch (file.outcome) {
+        case FileRead::Read:
+            break;
+        case FileRead::Missing:  // gone since it was looked at: no file to read
+        case FileRead::NotAFile:
+            lib.error = "不是文件";
+            return lib;
+        case FileRead::TooLarge:
+            lib.error = "文件太大，不是和弦模板库";
+            return lib;
+        case FileRead::Unreadable:
+            lib.error = readReason(file.error);
+            return lib;
     }
-    const auto size = fs::file_size(path, ec);
-    if (ec) {
-        lib.error = readReason(ec.value());
-        return lib;
-    }
-    if (size > kMaxLibraryBytes) {
-        lib.error = "文件太大，不是和弦模板库";
-        return lib;
-    }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        lib.error = readReason(errno);
-        return lib;
-    }
-    lib.bytes.assign(size_t(size), '\0');
-    in.read(lib.bytes.data(), std::streamsize(lib.bytes.size()));
-    if (in.bad()) {
-        lib.error = readReason(EIO);
-        return lib;
-    }
-    lib.bytes.resize(size_t(in.gcount()));
+    lib.bytes = std::move(file.bytes);
     lib.lines = splitLines(decodeTextFile(lib.bytes));
     lib.state = TemplateLibrary::State::Read;
     return lib;

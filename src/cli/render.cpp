@@ -17,6 +17,7 @@
 #include "core/voices.h"
 #include "editor/editor_file.h"
 #include "platform/app_settings.h"
+#include "platform/file_bytes.h"
 #include "platform/program_folder.h"
 #include "platform/soundfont.h"
 #include "score/score_file_io.h"
@@ -72,13 +73,9 @@ bool isEditorSpeed(int speed) {
 // The bytes of an editor file; nothing when it cannot be read or is larger than any editor
 // file (which the check of its lines would refuse anyway).
 std::optional<std::string> readPieceBytes(const std::string& path) {
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec || size > kMostPieceBytes) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(size_t(size), '\0');
-    if (!in.read(bytes.data(), std::streamsize(bytes.size()))) return std::nullopt;
-    return bytes;
+    FileBytes file = readFileBytes(path, kMostPieceBytes);
+    if (!file) return std::nullopt;
+    return std::move(file.bytes);
 }
 
 // Sets the editor's key and speed from the arguments, as a user would choose them.

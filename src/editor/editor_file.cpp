@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "accomp/chord_model.h"
 #include "editor/bar_record.h"
 #include "editor/editor_form.h"
 #include "editor/score_import.h"
 #include "platform/atomic_file.h"
+#include "platform/file_bytes.h"
 #include "platform/text_codec.h"
 
 namespace lumor {
@@ -47,28 +47,6 @@ FileDialogRequest dialogRequest(const EditorForm& f, bool save) {
     request.initialDir = f.fileDialogFolder;
     request.save = save;
     return request;
-}
-
-// The bytes of a plain file no larger than an editor file can be; nothing when the file
-// cannot be read, and `tooLarge` set when it is larger than that.
-std::optional<std::string> readEditorFileBytes(const std::string& path, bool& tooLarge) {
-    namespace fs = std::filesystem;
-    tooLarge = false;
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::status(path, ec))) return std::nullopt;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) return std::nullopt;
-    if (size > kMostFileBytes) {
-        tooLarge = true;
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes(size_t(size), '\0');
-    in.read(bytes.data(), std::streamsize(bytes.size()));
-    if (in.bad()) return std::nullopt;
-    bytes.resize(size_t(in.gcount()));
-    return bytes;
 }
 
 }  // namespace
@@ -223,15 +201,14 @@ void BCBJWJ(EditorForm& f) {
 void openEditorFile(EditorForm& f) {
     const auto chosen = f.context.ports.dialogs.fileDialog(dialogRequest(f, false));
     if (!chosen || chosen->empty()) return;
-    bool tooLarge = false;
-    const auto bytes = readEditorFileBytes(*chosen, tooLarge);
+    const FileBytes file = readFileBytes(*chosen, kMostFileBytes);
     const std::string refused = "无法打开编辑文件 " + fileNameOf(*chosen) + "：";
-    if (tooLarge) {
+    if (file.outcome == FileRead::TooLarge) {
         showEditorNotice(f.context.ports, refused + "文件太大，不是编辑文件。");
         return;
     }
-    if (!bytes) return;
-    const EditorFileParse parsed = parseEditorFile(*bytes);
+    if (!file) return;
+    const EditorFileParse parsed = parseEditorFile(file.bytes);
     if (!parsed.file) {
         showEditorNotice(f.context.ports, refused + parsed.error + "。");
         return;

@@ -7,12 +7,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "app/main_form.h"
 #include "core/instruments.h"
 #include "platform/atomic_file.h"
 #include "platform/effect_names.h"
+#include "platform/file_bytes.h"
 
 namespace lumor {
 
@@ -40,18 +40,20 @@ std::string optionTooltip(int i) {
 // The bytes of an existing file; false when there is no file. A file that is there but
 // cannot be read is a read error.
 bool readSettingsBytes(const std::string& path, std::string& bytes) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return false;
-    if (status.type() != std::filesystem::file_type::regular) throw SettingsReadError("not a file");
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxSettingsFileBytes) throw SettingsReadError("not a settings file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SettingsReadError("cannot be opened");
-    bytes.assign(size_t(size), '\0');
-    in.read(bytes.data(), std::streamsize(bytes.size()));
-    if (in.bad()) throw SettingsReadError("cannot be read");
-    bytes.resize(size_t(in.gcount()));
+    FileBytes file = readFileBytes(path, kMaxSettingsFileBytes);
+    switch (file.outcome) {
+        case FileRead::Missing:
+            return false;
+        case FileRead::NotAFile:
+            throw SettingsReadError("not a file");
+        case FileRead::TooLarge:
+            throw SettingsReadError("not a settings file");
+        case FileRead::Unreadable:
+            throw SettingsReadError("cannot be read");
+        case FileRead::Read:
+            break;
+    }
+    bytes = std::move(file.bytes);
     return true;
 }
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/atomic_file.h"
+#include "platform/file_bytes.h"
 #include "platform/text_codec.h"
 
 namespace lumor {
@@ -15,19 +15,9 @@ constexpr std::uintmax_t kMostScoreBytes = 16u << 20;
 }  // namespace
 
 std::optional<std::string> readScoreFile(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    // A folder, a device or a pipe is no score (reading a pipe could wait for ever).
-    if (!fs::is_regular_file(fs::status(path, ec))) return std::nullopt;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec || size > kMostScoreBytes) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes(size_t(size), '\0');
-    in.read(bytes.data(), std::streamsize(bytes.size()));
-    if (in.bad()) return std::nullopt;
-    bytes.resize(size_t(in.gcount()));
-    return decodeTextFile(bytes);
+    const FileBytes file = readFileBytes(path, kMostScoreBytes);
+    if (!file) return std::nullopt;
+    return decodeTextFile(file.bytes);
 }
 
 std::string joinScoreLines(std::string_view text) {
