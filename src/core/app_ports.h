@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "core/media_ports.h"
 #include "core/ports.h"
 #include "core/timers.h"
 
@@ -42,6 +43,10 @@ struct Ports {
     AppControl& app;
     EventLog* log = nullptr;
     Environment env;
+    // The multimedia device and the MP3 encoders; without them (a program that plays no
+    // media) every command fails and no encoder can be made.
+    MediaDevice* media = nullptr;
+    Mp3Encoders* mp3 = nullptr;
 
     // A message box, recorded in the log.
     void messageBox(const std::string& caption, const std::string& text, BoxIcon icon,

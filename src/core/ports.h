@@ -87,6 +87,8 @@ class EventLog {
     virtual void box(const std::string& caption, const std::string& text, int timeoutMs) = 0;
     virtual void effect(const std::optional<std::string>& relativePath) = 0;
     virtual void exit(int status) = 0;
+    // A command string the multimedia device was sent ("play NOWMUSIC").
+    virtual void mci(const std::string& command) = 0;
     // A ready-made JSON object with "t" added in front (used by "show").
     virtual void raw(const std::string& jsonWithoutTime) = 0;
 };

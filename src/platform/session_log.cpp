@@ -27,6 +27,10 @@ void JsonLinesLog::effect(const std::optional<std::string>& relativePath) {
 
 void JsonLinesLog::exit(int status) { line("\"exit\":" + std::to_string(status)); }
 
+void JsonLinesLog::mci(const std::string& command) {
+    line("\"mci\":" + JsonObject::quote(command));
+}
+
 void JsonLinesLog::raw(const std::string& jsonWithoutTime) { line(jsonWithoutTime); }
 
 }  // namespace lumor

@@ -18,6 +18,7 @@ class JsonLinesLog : public EventLog {
     void box(const std::string& caption, const std::string& text, int timeoutMs) override;
     void effect(const std::optional<std::string>& relativePath) override;
     void exit(int status) override;
+    void mci(const std::string& command) override;
     void raw(const std::string& jsonWithoutTime) override;
 
   private:

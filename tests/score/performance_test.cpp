@@ -452,6 +452,7 @@ class BoxWatch : public EventLog {
     }
     void effect(const std::optional<std::string>&) override {}
     void exit(int) override {}
+    void mci(const std::string&) override {}
     void raw(const std::string&) override {}
     std::vector<std::pair<std::string, bool>> boxes;  // caption, clock running
 

@@ -52,6 +52,7 @@ class BeatLog : public EventLog {
     void box(const std::string&, const std::string&, int) override {}
     void effect(const std::optional<std::string>&) override {}
     void exit(int) override {}
+    void mci(const std::string&) override {}
     void raw(const std::string&) override {}
     std::vector<int> beats;
 
