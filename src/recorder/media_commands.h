@@ -29,9 +29,11 @@ bool CloseMedia(Ports& ports);
 void CloseMediaWithoutAnswer(Ports& ports);
 // True while the device records.
 bool IsRecording(Ports& ports);
-// The form of a path the device is given. Linux has no short names: the full path, quoted
-// when it holds a blank or a quote, so no file name can change what a command does. A file
-// that does not exist yet is created empty for the question and deleted again.
+// The form of a path the device is given. Linux has no short names: the full path, in
+// double quotes when it holds a blank, a control character or a quote (a quote inside
+// doubled: a"b -> "a""b"), so no file name can change what a command does. A file that does
+// not exist yet is created empty for the question and deleted again; empty when it can be
+// neither found nor made (its folder is missing or read-only).
 std::string ShortPathOf(const std::string& path);
 // A command written out at its call site ("stop NOWMUSIC").
 void SendMci(Ports& ports, const std::string& command);
