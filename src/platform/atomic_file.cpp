@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -32,42 +33,48 @@ std::string fileErrorReason(int e) {
     }
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
+namespace {
+
+std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
-    const std::string dir =
-        slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
 
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {}
+
+AtomicFileWriter::~AtomicFileWriter() { abandon(); }
+
+bool AtomicFileWriter::open() {
+    const size_t slash = path_.rfind('/');
+    const std::string dir = folderOf(path_);
+    const std::string base = slash == std::string::npos ? path_ : path_.substr(slash + 1);
     // A hidden name beside the target, unique to this process and call.
-    static unsigned counter = 0;
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = dir + "/." + base + ".tmp-" + std::to_string(getpid()) + "-" +
-               std::to_string(++counter);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
+    static std::atomic<unsigned> counter = 0;
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temp_ = dir + "/." + base + ".tmp-" + std::to_string(getpid()) + "-" +
+                std::to_string(++counter);
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) {
-        error = fileErrorReason(errno);
+    if (fd_ < 0) {
+        temp_.clear();
+        error_ = fileErrorReason(errno);
         return false;
     }
-
-    const auto fail = [&](int e) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(temp.c_str());
-        error = fileErrorReason(e);
-        return false;
-    };
-
     // The replacement keeps the permissions of the file it replaces.
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+    if (::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
+    return true;
+}
 
+bool AtomicFileWriter::write(std::string_view bytes) {
+    if (fd_ < 0) return closed();
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
+        const ssize_t n = ::write(fd_, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail(errno);
@@ -75,20 +82,69 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         p += n;
         left -= size_t(n);
     }
-    if (::fsync(fd) != 0) return fail(errno);
-    const int rc = ::close(fd);
-    fd = -1;
+    return true;
+}
+
+bool AtomicFileWriter::writeAt(std::int64_t offset, std::string_view bytes) {
+    if (fd_ < 0) return closed();
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::pwrite(fd_, p, left, off_t(offset));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno);
+        }
+        p += n;
+        offset += n;
+        left -= size_t(n);
+    }
+    return true;
+}
+
+bool AtomicFileWriter::commit() {
+    if (fd_ < 0) return closed();
+    if (::fsync(fd_) != 0) return fail(errno);
+    const int rc = ::close(fd_);
+    fd_ = -1;
     if (rc != 0) return fail(errno);
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
+    if (::rename(temp_.c_str(), path_.c_str()) != 0) return fail(errno);
+    temp_.clear();
 
     // Make the rename itself durable; a failure here leaves the new file in place.
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dfd = ::open(folderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
-    error.clear();
+    error_.clear();
     return true;
+}
+
+void AtomicFileWriter::abandon() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+bool AtomicFileWriter::closed() {
+    // A writer that failed keeps the reason of its first failure.
+    if (error_.empty()) error_ = fileErrorReason(EBADF);
+    return false;
+}
+
+bool AtomicFileWriter::fail(int errnoValue) {
+    abandon();
+    error_ = fileErrorReason(errnoValue);
+    return false;
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
+    AtomicFileWriter out(path);
+    const bool ok = out.open() && out.write(bytes) && out.commit();
+    error = out.error();
+    return ok;
 }
 
 }  // namespace lumor

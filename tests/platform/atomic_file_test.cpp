@@ -55,5 +55,36 @@ TEST(AtomicFile, AFailedWriteLeavesNoTraceAndSaysWhy) {
     EXPECT_EQ(error, fileErrorReason(ENOENT));
 }
 
+TEST(AtomicFile, AWriterInPiecesReplacesTheTargetOnlyWhenCommitted) {
+    TempFolder tmp;
+    const std::string path = tmp.path() + "f.bin";
+    std::ofstream(path, std::ios::binary) << "previous";
+    {
+        AtomicFileWriter out(path);
+        ASSERT_TRUE(out.open()) << out.error();
+        ASSERT_TRUE(out.write("....tail"));
+        ASSERT_TRUE(out.writeAt(0, "head"));
+        EXPECT_EQ(slurp(path), "previous");
+        ASSERT_TRUE(out.commit()) << out.error();
+    }
+    EXPECT_EQ(slurp(path), "headtail");
+    EXPECT_EQ(entriesIn(tmp.path()), 1u);
+
+    // Gone without a commit, or abandoned: the target as it was and no trace.
+    {
+        AtomicFileWriter out(path);
+        ASSERT_TRUE(out.open());
+        ASSERT_TRUE(out.write("lost"));
+    }
+    AtomicFileWriter out(path);
+    ASSERT_TRUE(out.open());
+    ASSERT_TRUE(out.write("lost"));
+    out.abandon();
+    EXPECT_FALSE(out.write("more"));
+    EXPECT_FALSE(out.commit());
+    EXPECT_EQ(slurp(path), "headtail");
+    EXPECT_EQ(entriesIn(tmp.path()), 1u);
+}
+
 }  // namespace
 }  // namespace lumor::test
