@@ -15,7 +15,8 @@ inline constexpr int kMp3BitRate = 128000;
 void NewWaveRecording(Ports& ports);
 // "seek NOWMUSIC to start", the recording format.
 void SetRecordFormat(Ports& ports);
-// "open PATH type Waveaudio alias NOWMUSIC" when `path` is not empty, then "record NOWMUSIC".
+// "open PATH type Waveaudio alias NOWMUSIC" when `path` (as ShortPathOf gives it) is not
+// empty, then "record NOWMUSIC".
 void StartRecording(Ports& ports, const std::string& path);
 
 // Starting a take: `currentFile` (the panel's) becomes the recording file; the device is
