@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/instruments.h"
+#include "recorder/media_commands.h"
 
 namespace lumor {
 
@@ -147,6 +148,12 @@ void MainForm::stopClocks() {
     rhythm.BzQd.setValue(0);
     chords.Check6.setValue(0);
     live.Timer1.stop();
+}
+
+void MainForm::closeMedia() {
+    SendMci(ports, std::string("stop ") + kMediaAlias);
+    CloseMedia(ports);
+    CloseMediaWithoutAnswer(ports);
 }
 
 void MainForm::unload() {

@@ -98,9 +98,8 @@ class MainForm {
     // The chord accompaniment's random set-up (the same as its button "随机").
     void chordSetUp();
     // Stops the player and closes the media device ("stop NOWMUSIC", then both forms of
-    // closing it). The media command layer has no device open before it is built, so
-    // there is nothing to stop yet.
-    void closeMedia() {}
+    // closing it, so that it is closed for certain).
+    void closeMedia();
     bool unloaded_ = false;
 };
 
