@@ -6,6 +6,7 @@ HeadlessProgram::HeadlessProgram(std::optional<unsigned> seed, std::ostream* log
     : log_(logOut ? std::make_unique<JsonLinesLog>(clock_, *logOut) : nullptr),
       random_(seed),
       ports_{clock_, timers_, midi_, dialogs_, effects_, random_, app_, log_.get(), {}} {
+    ports_.mp3 = &mp3_;
     app_.ports = &ports_;
     app_.log = log_.get();
 }

@@ -1,7 +1,7 @@
 // The program without a window: the main form on stand-ins for the ports (virtual time, a
 // MIDI device that records what it is sent with the times, dialogs answered from a queue,
-// sound effects kept with their times). `lumor script`, `lumor render` and the window's
-// export each run one, and render what it played afterwards.
+// sound effects kept with their times, MP3 encoders on the session's own clock). `lumor script`,
+// `lumor render` and the window's export each run one, and render what it played afterwards.
 #pragma once
 
 #include <iosfwd>
@@ -15,6 +15,7 @@
 #include "app/program_windows.h"
 #include "core/app_ports.h"
 #include "core/timers.h"
+#include "platform/mp3_encoder.h"
 #include "platform/offline_render.h"
 #include "platform/recording_midi.h"
 #include "platform/scripted.h"
@@ -107,6 +108,7 @@ class HeadlessProgram {
     RecordingMidiBackend midi_{clock_};
     ScriptedDialogs dialogs_;
     TimedEffects effects_{clock_};
+    SessionMp3Encoders mp3_{timers_};
     SeededRandom random_;
     HeadlessApp app_;
     Ports ports_;

@@ -110,6 +110,7 @@ int GuiSession::run() {
     ports_->env.demoUrl = settings.demoUrl;
     ports_->env.soundFontUrl = settings.soundFontUrl;
     ports_->env.soundFontPath = soundFontPath;
+    ports_->mp3 = &mp3_;
     app_.onShowGoodbye = [this] { showGoodbye(); };
     app_.onOpenWindow = [this](WindowId w) { openWindow(w); };
     app_.onCloseWindow = [this](WindowId w) { closeWindow(w); };

@@ -14,6 +14,7 @@
 #include "app/program_windows.h"
 #include "app/splash_form.h"
 #include "core/app_ports.h"
+#include "platform/mp3_encoder.h"
 #include "platform/program_folder.h"
 #include "platform/recording_midi.h"
 #include "platform/scripted.h"
@@ -109,6 +110,7 @@ class GuiSession {
     QtDialogs dialogs_;
     SeededRandom random_{std::nullopt};
     QtAppControl app_;
+    LameMp3Encoders mp3_{app_};
     std::string fontProblem_;
     // The sound is only opened by the copy that keeps running; a refused second copy gets
     // stand-ins that play nothing.
