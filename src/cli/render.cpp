@@ -1,6 +1,7 @@
 #include "cli/render.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,8 +19,10 @@
 #include "editor/editor_file.h"
 #include "platform/app_settings.h"
 #include "platform/file_bytes.h"
+#include "platform/mp3_encoder.h"
 #include "platform/program_folder.h"
 #include "platform/soundfont.h"
+#include "recorder/wave_recording.h"
 #include "score/score_file_io.h"
 
 namespace lumor {
@@ -54,6 +57,21 @@ std::optional<int> keyPositionOf(const std::string& text) {
 bool sameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
     return fs::equivalent(a, b, ec);
+}
+
+// True when two output paths name one file, made or not.
+bool sameOutput(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return fs::weakly_canonical(fs::absolute(a, ec), ec) ==
+           fs::weakly_canonical(fs::absolute(b, ec), ec);
+}
+
+// A hidden name beside `path` for the WAV render an MP3 is encoded from.
+std::string hiddenWavBeside(const std::string& path) {
+    const fs::path p(path);
+    return (p.parent_path() /
+            ("." + p.filename().string() + ".render-" + std::to_string(::getpid()) + ".wav"))
+        .string();
 }
 
 // "3:05" for a time in microseconds.
@@ -110,8 +128,34 @@ int writeRendered(const HeadlessProgram& program, TimeUs playedUs, const RenderA
         return true;
     };
     std::string error;
-    const ScoreOutputs outputs{args.wavPath, args.midiPath, soundFont};
-    const bool ok = writeScoreOutputs(program, outputs, progress, error);
+    // An MP3 is encoded from the WAV render: the one asked for, or a hidden one beside it.
+    const bool mp3 = !args.mp3Path.empty();
+    const std::string wav =
+        !args.wavPath.empty() || !mp3 ? args.wavPath : hiddenWavBeside(args.mp3Path);
+    const ScoreOutputs outputs{wav, args.midiPath, soundFont};
+    bool ok = writeScoreOutputs(program, outputs, progress, error);
+    if (ok && mp3) {
+        const long total = soundFileFrames(wav);
+        std::string why;
+        ok = encodeFileToMp3(
+            wav, args.mp3Path, kMp3BitRate,
+            [&](long done) {
+                if (total > 0 && showProgress && int(done * 100 / total) != shown) {
+                    shown = int(done * 100 / total);
+                    err << "\r" << kPrefix << "encoding " << shown << "% of "
+                        << minutesAndSeconds(playedUs) << std::flush;
+                }
+                return true;
+            },
+            why);
+        if (!ok) {
+            error = "cannot write " + args.mp3Path + " (" + why + ")";
+            // All the outputs or none.
+            for (const std::string& written : {args.wavPath, args.midiPath})
+                if (!written.empty()) std::remove(written.c_str());
+        }
+    }
+    if (mp3 && wav != args.wavPath) std::remove(wav.c_str());
     if (shown >= 0) err << "\r\033[K" << std::flush;
     if (!ok) {
         err << kPrefix << error << "\n";
@@ -133,6 +177,8 @@ bool parseRenderArgs(int argc, char** argv, RenderArgs& o, std::string& error) {
         long long n = 0;
         if (takeHeadlessOption(argc, argv, i, o, error)) {
             if (!error.empty()) return false;
+        } else if (a == "--mp3") {
+            if (!takeOptionValue(argc, argv, i, o.mp3Path, error)) return false;
         } else if (a == "--rhythm") {
             if (!takeOptionValue(argc, argv, i, v, error)) return false;
             if (!parseInteger(v, n) || n < 1 || n > 9999) {
@@ -199,8 +245,8 @@ bool parseRenderArgs(int argc, char** argv, RenderArgs& o, std::string& error) {
             return false;
         }
     }
-    if (o.wavPath.empty() && o.midiPath.empty()) {
-        error = "no output given: --wav FILE or --midi FILE";
+    if (o.wavPath.empty() && o.midiPath.empty() && o.mp3Path.empty()) {
+        error = "no output given: --wav FILE, --mp3 FILE or --midi FILE";
         return false;
     }
     if (o.rhythm > 0 && !o.rhythmFile.empty()) {
@@ -266,11 +312,15 @@ int runRender(const RenderArgs& args, std::ostream& err, bool progressLine) {
         err << kPrefix << input << " " << why << "\n";
         return kUnusableFile;
     }
-    for (const std::string* output : {&args.wavPath, &args.midiPath}) {
+    const std::string* outputs[] = {&args.wavPath, &args.mp3Path, &args.midiPath};
+    for (const std::string* output : outputs) {
         if (output->empty()) continue;
         std::string why = unwritableOutput(*output);
         if (why.empty() && sameFile(*output, args.scorePath))
             why = piece ? "is the piece itself" : "is the score itself";
+        for (const std::string* other : outputs)
+            if (why.empty() && other < output && sameOutput(*other, *output))
+                why = "is given for two outputs";
         if (!why.empty()) {
             err << kPrefix << "the output " << *output << " " << why << "\n";
             return kUnusableFile;
@@ -305,7 +355,7 @@ int runRender(const RenderArgs& args, std::ostream& err, bool progressLine) {
     const AppSettings settings = loadAppSettings(folder.path);
     for (const std::string& warning : settings.warnings) err << kPrefix << warning << "\n";
     const SoundFontChoice font = chooseSoundFont(args.soundFont, settings.soundFont);
-    if (!args.wavPath.empty() && font.path.empty()) {
+    if ((!args.wavPath.empty() || !args.mp3Path.empty()) && font.path.empty()) {
         err << kPrefix << font.problem << "\n";
         return kUnusableFile;
     }

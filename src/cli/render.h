@@ -1,6 +1,6 @@
 // `lumor render`: a score file performed without a window, as the audition toggle performs
 // it, or an editor file (.lnk) played as the music editor's "从开始处启动" plays it, and
-// written as a WAV file or a Standard MIDI File.
+// written as a WAV file, an MP3 file or a Standard MIDI File.
 #pragma once
 
 #include <iosfwd>
@@ -18,6 +18,7 @@ inline constexpr unsigned kDefaultRenderSeed = 1;
 
 struct RenderArgs : HeadlessOptions {
     std::string scorePath;  // a score, or an editor piece (.lnk)
+    std::string mp3Path;    // the rendered sound encoded as the recorder's MP3 save encodes it
     int rhythm = 0;         // 1-based entry of the rhythm list; 0: none chosen
     std::string rhythmFile;
     // The tempo selector's text (for a piece the speed box's); empty: as the program starts.
