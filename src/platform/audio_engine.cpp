@@ -69,6 +69,14 @@ bool AudioEngine::sendMidi(std::uint32_t msg) {
     return push(cmd);
 }
 
+bool AudioEngine::sendToSource(MixSource* source, std::uint32_t word) {
+    RenderCommand cmd;
+    cmd.kind = RenderCommand::Kind::Source;
+    cmd.msg = word;
+    cmd.source = source;
+    return push(cmd);
+}
+
 void AudioEngine::playEffect(std::unique_ptr<EffectBuffer> buffer) {
     collectRetired();
     // Bounded so the retire queue can always take every buffer back.

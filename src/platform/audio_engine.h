@@ -39,6 +39,8 @@ class AudioEngine {
     void stopEffect();
     // Frees the effect buffers the callback has let go of.
     void collectRetired();
+    // Sends a command word to a voice added with addSource; false when the queue is full.
+    bool sendToSource(MixSource* source, std::uint32_t word);
 
     // Until one of these is called the callback renders silence and keeps every
     // message queued. After publishSynth the messages reach the synthesizer; after

@@ -64,6 +64,9 @@ void BlockRenderer::apply(const RenderCommand& c, CommandSource& commands) {
         case RenderCommand::Kind::StopEffect:
             old = effect_.stop();
             break;
+        case RenderCommand::Kind::Source:
+            c.source->apply(c.msg, synth_);
+            break;
     }
     if (old) commands.retire(old);
 }

@@ -18,11 +18,16 @@ namespace lumor {
 inline constexpr int kStepFrames = 64;
 inline constexpr std::int64_t kNeverDue = std::numeric_limits<std::int64_t>::max();
 
+class MixSource;
+
 struct RenderCommand {
-    enum class Kind : std::uint8_t { Midi, PlayEffect, StopEffect };
+    // Source: a command word for a further voice of the mix (the MIDI file player), applied
+    // between two renders of the synthesizer, as MIDI messages are.
+    enum class Kind : std::uint8_t { Midi, PlayEffect, StopEffect, Source };
     Kind kind = Kind::Midi;
     std::uint32_t msg = 0;
     const EffectBuffer* effect = nullptr;
+    MixSource* source = nullptr;
 };
 
 // Where the renderer takes its commands from, in the order they were made.
@@ -37,11 +42,15 @@ class CommandSource {
     virtual void retire(const EffectBuffer* buffer) = 0;
 };
 
-// A further voice of the mix (a media player, say): adds its sound into the block.
+// A further voice of the mix (a media player, say): adds its sound into the block, after the
+// synthesizer has rendered it.
 class MixSource {
   public:
     virtual ~MixSource() = default;
     virtual void mixInto(float* interleaved, int frames) = 0;
+    // A command word sent to this voice through the command queue, with the synthesizer
+    // the mix renders (null: none), which may be used here.
+    virtual void apply(std::uint32_t /*word*/, BuiltinSynth* /*synth*/) {}
 };
 
 class BlockRenderer {

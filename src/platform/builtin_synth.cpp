@@ -54,6 +54,8 @@ std::unique_ptr<BuiltinSynth> BuiltinSynth::create(const SynthConfig& config,
     fluid_settings_setnum(s->settings_, "synth.gain", 0.5);
     // Every sample is read while loading, so rendering never touches the file.
     fluid_settings_setint(s->settings_, "synth.dynamic-sample-loading", 0);
+    // A MIDI file that ends leaves the keyboard's voices as they are.
+    fluid_settings_setint(s->settings_, "player.reset-synth", 0);
     s->synth_ = new_fluid_synth(s->settings_);
     if (!s->synth_) {
         problem = "内置合成器无法启动，将没有声音。";

@@ -36,6 +36,8 @@ class BuiltinSynth {
     void render(float* interleaved, int frames);
     // Voices still sounding (a released note counts until its release has ended).
     int activeVoices() const;
+    // The FluidSynth instance, for its MIDI file player (which the same rule binds).
+    _fluid_synth_t* fluid() const { return synth_; }
 
   private:
     BuiltinSynth() = default;
