@@ -6,6 +6,7 @@ HeadlessProgram::HeadlessProgram(std::optional<unsigned> seed, std::ostream* log
     : log_(logOut ? std::make_unique<JsonLinesLog>(clock_, *logOut) : nullptr),
       random_(seed),
       ports_{clock_, timers_, midi_, dialogs_, effects_, random_, app_, log_.get(), {}} {
+    ports_.media = &mediaDevice_;
     ports_.mp3 = &mp3_;
     app_.ports = &ports_;
     app_.log = log_.get();
@@ -33,6 +34,13 @@ bool HeadlessProgram::writeMidi(const std::string& path, std::string& error) con
 bool HeadlessProgram::writeWav(const RenderOptions& options, const std::string& path,
                                std::string& error) const {
     return renderToWav(midi_.sent, effects_.events, options, path, error);
+}
+
+bool HeadlessProgram::renderStretch(TimeUs from, TimeUs to, const PcmSink& sink,
+                                    std::string& error) const {
+    RenderOptions options;
+    options.soundFont = ports_.env.soundFontPath;
+    return lumor::renderStretch(midi_.sent, effects_.events, options, from, to, sink, error);
 }
 
 }  // namespace lumor

@@ -1,7 +1,8 @@
 // The program without a window: the main form on stand-ins for the ports (virtual time, a
 // MIDI device that records what it is sent with the times, dialogs answered from a queue,
-// sound effects kept with their times, MP3 encoders on the session's own clock). `lumor script`,
-// `lumor render` and the window's export each run one, and render what it played afterwards.
+// sound effects kept with their times, the media device and MP3 encoders on the session's own
+// clock, takes rendered from what the session played). `lumor script`, `lumor render` and the
+// window's export each run one, and render what it played afterwards.
 #pragma once
 
 #include <iosfwd>
@@ -15,11 +16,13 @@
 #include "app/program_windows.h"
 #include "core/app_ports.h"
 #include "core/timers.h"
+#include "platform/media_device.h"
 #include "platform/mp3_encoder.h"
 #include "platform/offline_render.h"
 #include "platform/recording_midi.h"
 #include "platform/scripted.h"
 #include "platform/session_log.h"
+#include "platform/session_media.h"
 #include "platform/virtual_clock.h"
 
 namespace lumor {
@@ -100,6 +103,9 @@ class HeadlessProgram {
     // with the reason naming the file, when it cannot be written (or the SoundFont used).
     bool writeMidi(const std::string& path, std::string& error) const;
     bool writeWav(const RenderOptions& options, const std::string& path, std::string& error) const;
+    // The same sound as writeWav renders with the session's SoundFont, from time `from` to
+    // `to`, as a take of the recorder holds it.
+    bool renderStretch(TimeUs from, TimeUs to, const PcmSink& sink, std::string& error) const;
 
   private:
     VirtualClock clock_;
@@ -109,6 +115,11 @@ class HeadlessProgram {
     ScriptedDialogs dialogs_;
     TimedEffects effects_{clock_};
     SessionMp3Encoders mp3_{timers_};
+    SessionMedia media_{clock_,
+                        [this](TimeUs from, TimeUs to, const PcmSink& sink, std::string& error) {
+                            return renderStretch(from, to, sink, error);
+                        }};
+    MediaCommandDevice mediaDevice_{media_};
     SeededRandom random_;
     HeadlessApp app_;
     Ports ports_;

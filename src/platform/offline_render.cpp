@@ -77,35 +77,51 @@ std::string temporaryBeside(const std::string& path) {
     return path + ".tmp" + std::to_string(::getpid());
 }
 
+// What a render plays: the synthesizer, the session's commands with the frames they fall
+// due at, and the effect files they start (each read once).
+struct RenderSetup {
+    std::unique_ptr<BuiltinSynth> synth;
+    std::map<std::string, std::unique_ptr<EffectBuffer>> buffers;
+    std::vector<ListSource::Item> items;
+};
+
+bool setUpRender(const std::vector<TimedMidi>& events, const std::vector<TimedEffect>& effects,
+                 const RenderOptions& options, RenderSetup& setup, std::string& error) {
+    const int rate = options.sampleRate;
+    SynthConfig config{options.soundFont, rate, options.chorus, options.reverb};
+    setup.synth = BuiltinSynth::create(config, error);
+    if (!setup.synth) return false;
+    setup.items.reserve(events.size() + effects.size());
+    for (const TimedMidi& e : events)
+        setup.items.push_back(
+            {e.t, frameAtOrAfter(e.t, rate), {RenderCommand::Kind::Midi, e.msg, nullptr}});
+    for (const TimedEffect& e : effects) {
+        RenderCommand cmd{RenderCommand::Kind::StopEffect, 0, nullptr};
+        if (!e.path.empty()) {
+            auto it = setup.buffers.find(e.path);
+            if (it == setup.buffers.end())
+                it = setup.buffers.emplace(e.path, loadEffect(e.path, rate)).first;
+            // A file that cannot be played is ignored, as it is live.
+            if (!it->second) continue;
+            cmd = {RenderCommand::Kind::PlayEffect, 0, it->second.get()};
+        }
+        setup.items.push_back({e.t, frameAtOrAfter(e.t, rate), cmd});
+    }
+    return true;
+}
+
+constexpr int kChunk = 8192;
+
 }  // namespace
 
 bool renderToWav(const std::vector<TimedMidi>& events, const std::vector<TimedEffect>& effects,
                  const RenderOptions& options, const std::string& wavPath, std::string& error) {
     const int rate = options.sampleRate;
-    SynthConfig config{options.soundFont, rate, options.chorus, options.reverb};
-    std::unique_ptr<BuiltinSynth> synth = BuiltinSynth::create(config, error);
-    if (!synth) return false;
-
-    std::map<std::string, std::unique_ptr<EffectBuffer>> buffers;  // each file read once
-    std::vector<ListSource::Item> items;
-    items.reserve(events.size() + effects.size());
-    for (const TimedMidi& e : events)
-        items.push_back(
-            {e.t, frameAtOrAfter(e.t, rate), {RenderCommand::Kind::Midi, e.msg, nullptr}});
-    for (const TimedEffect& e : effects) {
-        RenderCommand cmd{RenderCommand::Kind::StopEffect, 0, nullptr};
-        if (!e.path.empty()) {
-            auto it = buffers.find(e.path);
-            if (it == buffers.end()) it = buffers.emplace(e.path, loadEffect(e.path, rate)).first;
-            // A file that cannot be played is ignored, as it is live.
-            if (!it->second) continue;
-            cmd = {RenderCommand::Kind::PlayEffect, 0, it->second.get()};
-        }
-        items.push_back({e.t, frameAtOrAfter(e.t, rate), cmd});
-    }
-    ListSource source(std::move(items));
+    RenderSetup setup;
+    if (!setUpRender(events, effects, options, setup, error)) return false;
+    ListSource source(std::move(setup.items));
     BlockRenderer renderer(rate);
-    renderer.setSynth(synth.get());
+    renderer.setSynth(setup.synth.get());
 
     const std::string temp = temporaryBeside(wavPath);
     SF_INFO info{};
@@ -120,7 +136,6 @@ bool renderToWav(const std::vector<TimedMidi>& events, const std::vector<TimedEf
 
     // After the last event the sound is rendered until it has died away: no voice left
     // and the output silent for a while (the reverb's tail), looked at every tail chunk.
-    constexpr int kChunk = 8192;
     constexpr int kTailChunk = 1024;
     constexpr std::int64_t kQuietFrames = 4096;
     const std::int64_t lastSound = source.lastSoundStarts();
@@ -133,7 +148,8 @@ bool renderToWav(const std::vector<TimedMidi>& events, const std::vector<TimedEf
     bool ok = true;
     while (ok) {
         const std::int64_t pos = renderer.position();
-        if (pos >= cut || (pos > lastSound && quiet >= kQuietFrames && synth->activeVoices() == 0))
+        if (pos >= cut ||
+            (pos > lastSound && quiet >= kQuietFrames && setup.synth->activeVoices() == 0))
             break;
         std::int64_t n =
             pos < lastSound ? std::min<std::int64_t>(kChunk, lastSound - pos) : kTailChunk;
@@ -163,6 +179,35 @@ bool renderToWav(const std::vector<TimedMidi>& events, const std::vector<TimedEf
         std::remove(temp.c_str());
         error = "cannot write " + wavPath;
         return false;
+    }
+    return true;
+}
+
+bool renderStretch(const std::vector<TimedMidi>& events, const std::vector<TimedEffect>& effects,
+                   const RenderOptions& options, TimeUs from, TimeUs to, const PcmSink& sink,
+                   std::string& error) {
+    const int rate = options.sampleRate;
+    RenderSetup setup;
+    if (!setUpRender(events, effects, options, setup, error)) return false;
+    ListSource source(std::move(setup.items));
+    BlockRenderer renderer(rate);
+    renderer.setSynth(setup.synth.get());
+    const std::int64_t first = frameAtOrAfter(from, rate);
+    const std::int64_t last = std::max(first, frameAtOrAfter(to, rate));
+    std::vector<float> block(size_t(kChunk) * 2);
+    std::vector<std::int16_t> pcm(block.size());
+    // What comes before the stretch is rendered too and dropped: the stretch starts with the
+    // voices that sound there.
+    while (renderer.position() < last) {
+        const std::int64_t pos = renderer.position();
+        const int n = int(std::min<std::int64_t>(kChunk, (pos < first ? first : last) - pos));
+        renderer.render(block.data(), n, source);
+        if (pos < first) continue;
+        for (size_t i = 0; i < size_t(n) * 2; ++i) pcm[i] = toPcm16(block[i]);
+        if (!sink(pcm.data(), n)) {
+            error = "the render was stopped";
+            return false;
+        }
     }
     return true;
 }

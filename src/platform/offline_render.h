@@ -2,6 +2,7 @@
 // virtual time, and writes them as a Standard MIDI File.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +35,17 @@ struct RenderOptions {
 // same bytes. False with a reason on failure (a stop asked for by `progress` included).
 bool renderToWav(const std::vector<TimedMidi>& events, const std::vector<TimedEffect>& effects,
                  const RenderOptions& options, const std::string& wavPath, std::string& error);
+
+// Takes 16-bit stereo frames, interleaved, in order; false stops the render.
+using PcmSink = std::function<bool(const std::int16_t* frames, long count)>;
+
+// The frames of the same sound from time `from` to time `to` (the first frame at or after
+// each), handed to `sink` in pieces. They are the frames renderToWav writes there, except
+// that nothing is cut or faded: the sound goes on past the last event as long as asked, as it
+// does live. False with a reason when the synthesizer cannot be made or the sink stops it.
+bool renderStretch(const std::vector<TimedMidi>& events, const std::vector<TimedEffect>& effects,
+                   const RenderOptions& options, TimeUs from, TimeUs to, const PcmSink& sink,
+                   std::string& error);
 
 // Format 0, one track, one tick per millisecond.
 bool writeStandardMidiFile(const std::vector<TimedMidi>& events, const std::string& path,
