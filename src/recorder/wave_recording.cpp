@@ -62,7 +62,13 @@ void endTake(Ports& ports, const std::string& currentFile) {
     if (IsRecording(ports)) {
         SendMci(ports, "stop " + kAlias);
         ports.app.doEvents();
-        SendMci(ports, "save " + kAlias + " " + ShortPathOf(currentFile));
+        // A take that could not be written is said, not lost in silence: the previous file
+        // stays as it was.
+        std::string answer;
+        if (sendMediaCommand(ports, "save " + kAlias + " " + ShortPathOf(currentFile), answer))
+            ports.messageBox("提示",
+                             "录音保存失败！" + currentFile + " 无法写入，原来的文件保持不变",
+                             BoxIcon::Warning, 0);
     } else {
         SendMci(ports, "stop " + kAlias);
     }

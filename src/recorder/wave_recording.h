@@ -23,7 +23,7 @@ void StartRecording(Ports& ports, const std::string& path);
 // closed first when there was a current file.
 void startTake(Ports& ports, std::string& currentFile);
 // Ending a take (the stop button, Space): stop, then save the take to `currentFile` when the
-// device was recording; only stop otherwise.
+// device was recording (a save that fails is said in a box); only stop otherwise.
 void endTake(Ports& ports, const std::string& currentFile);
 // A WAV save: the take copied byte for byte; false, with the reason, when it could not be.
 bool copyTake(const std::string& from, const std::string& to, std::string& error);

@@ -144,6 +144,25 @@ TEST(WaveRecording, EndingATakeStopsThenSavesOnlyWhenRecording) {
     }
 }
 
+TEST(WaveRecording, ATakeTheDeviceCouldNotSaveIsSaidInABox) {
+    for (const int code : {0, 9}) {
+        SCOPED_TRACE(code);
+        RecordingFixture f;
+        f.device.answer("status NOWMUSIC mode", {0, "recording"});
+        f.device.answerPrefix("save NOWMUSIC ", {code, ""});
+        const std::string take = f.folder.path() + "temp.wav";
+        endTake(f.ports, take);
+        if (code == 0) {
+            EXPECT_TRUE(f.dialogs.boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(f.dialogs.boxes.size(), 1u);
+        EXPECT_EQ(f.dialogs.boxes[0].text,
+                  "录音保存失败！" + take + " 无法写入，原来的文件保持不变");
+        EXPECT_EQ(f.dialogs.boxes[0].icon, BoxIcon::Warning);
+    }
+}
+
 TEST(WaveRecording, TheSavePathIsQuotedWhenTheProgramFolderHoldsABlank) {
     RecordingFixture f;
     const std::string folder = f.folder.path() + "我的 电子琴/";
