@@ -45,6 +45,7 @@ std::unique_ptr<BuiltinSynth> BuiltinSynth::create(const SynthConfig& config,
         return nullptr;
     }
     fluid_settings_setint(s->settings_, "synth.threadsafe-api", 0);
+    fluid_settings_setint(s->settings_, "synth.midi-channels", kChannels);
     fluid_settings_setnum(s->settings_, "synth.sample-rate", config.sampleRate);
     fluid_settings_setint(s->settings_, "synth.chorus.active", config.chorus ? 1 : 0);
     fluid_settings_setint(s->settings_, "synth.reverb.active", config.reverb ? 1 : 0);

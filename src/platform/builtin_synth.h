@@ -39,6 +39,11 @@ class BuiltinSynth {
     // The FluidSynth instance, for its MIDI file player (which the same rule binds).
     _fluid_synth_t* fluid() const { return synth_; }
 
+    // Channels 0..15 are the keyboard's; a MIDI file plays on 16..31 (its channel n on 16 + n),
+    // so its programs, controllers and silencing never touch the keyboard's voices.
+    static constexpr int kFileChannelBase = 16;
+    static constexpr int kChannels = 32;
+
   private:
     BuiltinSynth() = default;
     _fluid_hashtable_t* settings_ = nullptr;

@@ -91,7 +91,11 @@ bool readTrack(TrackReader r, MidiFile& file, std::int64_t& lastTick) {
                 if (us > 0) file.tempi.push_back({tick, double(us), 0});
             }
             r.at += n;
-            if (type == 0x2F) break;
+            // The end of the track is where it ends, a closing rest included.
+            if (type == 0x2F) {
+                lastTick = std::max(lastTick, tick);
+                break;
+            }
         } else {
             return false;
         }
