@@ -7,12 +7,13 @@
 
 #include "core/app_ports.h"
 #include "platform/atomic_file.h"
+#include "platform/data_folder.h"
 
 namespace lumor {
 
 namespace fs = std::filesystem;
 
-std::string bundledScoresFolder() { return std::string(LUMOR_DATA_DIR) + "/scores/"; }
+std::string bundledScoresFolder() { return dataFolder() + "scores/"; }
 
 std::vector<std::string> bundledScoreNames() {
     std::vector<std::string> names;

@@ -1,6 +1,6 @@
 // The scores the program brings with it: well-known melodies written in the score format,
-// kept in the source tree's data/scores/ and installed into "演奏记录/" so that a new user
-// has something to open and hear.
+// kept in the data folder's scores/ (data/scores/ in the source tree) and installed into
+// "演奏记录/" so that a new user has something to open and hear.
 #pragma once
 
 #include <string>

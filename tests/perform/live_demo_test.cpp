@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/data_folder.h"
 #include "support/midi_matchers.h"
 #include "support/script_run.h"
 
@@ -10,7 +11,7 @@ namespace lumor::test {
 namespace {
 
 std::string readDemo() {
-    std::ifstream in(std::string(LUMOR_DATA_DIR) + "/demo/小星星.script");
+    std::ifstream in(dataFolder() + "demo/小星星.script");
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
