@@ -71,6 +71,8 @@ int runGui(int argc, char** argv) {
         return 1;
     }
     QApplication qapp(argc, argv);
+    // The installed desktop entry's name, by which a Wayland desktop files the windows under it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("lumor"));
     // The program ends through its goodbye window, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
     GuiSession session(std::move(options));
