@@ -11,6 +11,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev
   fonts-wqy-microhei fonts-arphic-ukai
   xvfb xauth xdotool x11-utils imagemagick python3
+  desktop-file-utils appstream
 )
 
 missing=()
