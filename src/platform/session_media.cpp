@@ -66,7 +66,8 @@ TimeUs SessionMedia::positionUs() const {
 }
 
 void SessionMedia::play() {
-    if (playing_ || at_ >= length_) return;
+    // Once at its end a file stays there: its position cannot pass the length.
+    if (playing_) return;
     playingSince_ = clock_.now();
     playing_ = true;
 }
