@@ -28,6 +28,8 @@ void StreamPlayer::post(Job job) {
     wanted_.store(generation_, std::memory_order_release);
     {
         std::lock_guard lock(mutex_);
+        // A seek right after an open (before the worker took it) must not lose the new file.
+        if (jobWaiting_ && !job.stream && !job.close) job.stream = std::move(job_.stream);
         job_ = std::move(job);
         jobWaiting_ = true;
     }
