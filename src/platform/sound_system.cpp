@@ -13,6 +13,8 @@
 #include "platform/audio_output.h"
 #include "platform/builtin_synth.h"
 #include "platform/effect_voice.h"
+#include "platform/live_media.h"
+#include "platform/media_device.h"
 
 namespace lumor {
 
@@ -129,7 +131,13 @@ class EngineEffects : public EffectsPlayer {
 
 struct SoundSystem::Impl {
     Impl(const Clock& clock, const SoundOptions& o)
-        : options(o), engine(clock, o.periodFrames), midi(engine, alsa), effects(engine) {
+        : options(o),
+          engine(clock, o.periodFrames),
+          midi(engine, alsa),
+          effects(engine),
+          media(engine),
+          mediaDevice(media) {
+        // The media player's voices are in the mix by now: the output may start.
         if (o.runOutput) output.emplace(engine, o.audioDevice);
     }
     ~Impl() {
@@ -142,6 +150,8 @@ struct SoundSystem::Impl {
     AlsaMidiPorts alsa;
     SoundMidiBackend midi;
     EngineEffects effects;
+    LiveMedia media;
+    MediaCommandDevice mediaDevice;
     std::optional<AudioOutput> output;
 
     std::thread loader;
@@ -163,6 +173,7 @@ SoundSystem::~SoundSystem() {
 
 MidiBackend& SoundSystem::midi() { return impl_->midi; }
 EffectsPlayer& SoundSystem::effects() { return impl_->effects; }
+MediaDevice& SoundSystem::media() { return impl_->mediaDevice; }
 AudioEngine& SoundSystem::engine() { return impl_->engine; }
 int SoundSystem::periodFrames() const { return impl_->engine.periodFrames(); }
 bool SoundSystem::usingNullDevice() const {

@@ -1,6 +1,7 @@
 // The live program's sound: one audio output stream (SDL2, or a null device when no
-// sound card can be opened) that mixes the built-in FluidSynth synthesizer and the
-// sound-effect voice, plus the ALSA sequencer output ports as further MIDI devices.
+// sound card can be opened) that mixes the built-in FluidSynth synthesizer, the
+// sound-effect voice and the media player (and records takes of that mix), plus the ALSA
+// sequencer output ports as further MIDI devices.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,7 @@
 namespace lumor {
 
 class AudioEngine;
+class MediaDevice;
 
 struct SoundOptions {
     std::string soundFont;  // the file to load; empty: no SoundFont (silent)
@@ -35,6 +37,8 @@ class SoundSystem {
     // Devices: -1 the built-in synthesizer, 0..n-1 the ALSA sequencer ports.
     MidiBackend& midi();
     EffectsPlayer& effects();
+    // The multimedia device on the mix: WAV, MP3 and MIDI files played into it, takes of it.
+    MediaDevice& media();
 
     // Starts loading the SoundFont on a worker; messages sent meanwhile take effect
     // once it is loaded. Waits at most timeoutMs for it; true when loaded.

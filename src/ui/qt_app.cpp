@@ -111,6 +111,8 @@ int GuiSession::run() {
     ports_->env.soundFontUrl = settings.soundFontUrl;
     ports_->env.soundFontPath = soundFontPath;
     ports_->mp3 = &mp3_;
+    // The second copy of the program has no sound of its own, so no media device either.
+    if (sound_) ports_->media = &sound_->media();
     app_.onShowGoodbye = [this] { showGoodbye(); };
     app_.onOpenWindow = [this](WindowId w) { openWindow(w); };
     app_.onCloseWindow = [this](WindowId w) { closeWindow(w); };
