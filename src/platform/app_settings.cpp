@@ -1,15 +1,17 @@
 #include "platform/app_settings.h"
 
 #include <charconv>
-#include <filesystem>
-#include <fstream>
 #include <string_view>
+
+#include "platform/file_bytes.h"
 
 namespace lumor {
 
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r";
+// A few settings a line: a larger file is not one of ours.
+constexpr std::uintmax_t kMostAppSettingsBytes = 1 << 20;
 
 std::string_view trim(std::string_view s) {
     const size_t b = s.find_first_not_of(kBlanks);
@@ -39,16 +41,22 @@ bool numberWithin(std::string_view text, int lo, int hi, int& out) {
 AppSettings loadAppSettings(const std::string& programFolder) {
     AppSettings out;
     const std::string path = programFolder + kAppSettingsFileName;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return out;
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec)) {
+    // Bounded, and never from a pipe or a device: reading one could wait for ever.
+    const FileBytes file = readFileBytes(path, kMostAppSettingsBytes);
+    if (file.outcome == FileRead::Missing) return out;
+    if (file.outcome == FileRead::TooLarge) {
+        out.warnings.push_back(path + ": too large for a settings file; the defaults are used");
+        return out;
+    }
+    if (!file) {
         out.warnings.push_back(path + ": cannot be read; the defaults are used");
         return out;
     }
-    std::string raw;
-    for (int number = 1; std::getline(in, raw); ++number) {
-        std::string_view line = raw;
+    std::string_view rest = file.bytes;
+    for (int number = 1; !rest.empty(); ++number) {
+        const size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
         if (number == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
         line = trim(withoutComment(line));
         if (line.empty()) continue;

@@ -22,7 +22,8 @@ struct AppSettings {
     std::vector<std::string> warnings;
 };
 
-// The settings of lumor.conf in `programFolder`; a missing file gives the defaults.
+// The settings of lumor.conf in `programFolder`; a missing file gives the defaults, and so
+// does one that cannot be read (a folder, a pipe, larger than 1 MiB), with one warning.
 AppSettings loadAppSettings(const std::string& programFolder);
 
 }  // namespace lumor

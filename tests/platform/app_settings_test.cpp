@@ -1,9 +1,11 @@
 #include "platform/app_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "support/temp_folder.h"
 
@@ -112,6 +114,36 @@ TEST(AppSettings, AMissingFileGivesTheDefaultsAndAFolderOneWarning) {
     EXPECT_EQ(s.audioPeriod, 128);
     ASSERT_EQ(s.warnings.size(), 1u);
     EXPECT_NE(s.warnings[0].find(tmp.path() + "lumor.conf"), std::string::npos);
+}
+
+// A pipe would keep start-up waiting for a writer, and a huge file would be read whole: both
+// are passed over for the defaults.
+TEST(AppSettings, APipeOrAHugeFileGivesTheDefaultsWithOneWarning) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "cannot be read"},
+        {"more than 1 MiB",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary)
+                 << "audio_period = 256\n" + std::string(std::size_t(1) << 20, '#');
+         },
+         "too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        c.make(tmp.path() + "lumor.conf");
+        const AppSettings s = loadAppSettings(tmp.path());
+        EXPECT_EQ(s.audioPeriod, 128);
+        ASSERT_EQ(s.warnings.size(), 1u);
+        EXPECT_NE(s.warnings[0].find(tmp.path() + "lumor.conf: " + c.says), std::string::npos)
+            << s.warnings[0];
+    }
 }
 
 }  // namespace
