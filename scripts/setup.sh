@@ -7,12 +7,14 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev
   libfluidsynth-dev libglib2.0-dev fluidsynth fluid-soundfont-gm timgm6mb-soundfont
-  libsdl2-dev libasound2-dev libsndfile1-dev libmpg123-dev libmp3lame-dev
+  libsdl2-dev libasound2-dev libsndfile1-dev libmpg123-dev libmp3lame-dev lame
   googletest libgtest-dev libgmock-dev
   fonts-wqy-microhei fonts-arphic-ukai
   xvfb xauth xdotool x11-utils imagemagick python3
   desktop-file-utils appstream
 )
+# Further packages a caller needs (scripts/fuzz.sh: clang and its sanitizer runtimes).
+PACKAGES+=("$@")
 
 missing=()
 for p in "${PACKAGES[@]}"; do
