@@ -35,6 +35,20 @@ class MidiBackend {
     virtual std::string errorText(int code) = 0;
 };
 
+// MIDI input: keyboards and other sources the program listens to. Complete channel
+// messages (packed as MidiBackend::shortMessage takes them) reach `onMessage`, and a change
+// of the connected sources reaches `onSourcesChanged`, both on the window thread; the form
+// that plays the input sets them and clears them again when it goes.
+class MidiInput {
+  public:
+    virtual ~MidiInput() = default;
+    // The connected sources, as "client name: port name".
+    virtual std::vector<std::string> sources() const = 0;
+
+    std::function<void(std::uint32_t msg)> onMessage;
+    std::function<void()> onSourcesChanged;
+};
+
 enum class BoxIcon { None, Information, Warning, Error, Question };
 
 struct FileDialogRequest {
