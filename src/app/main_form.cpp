@@ -24,6 +24,7 @@ MainForm::MainForm(Ports& p)
       scoreFiles(context, performance, rhythm),
       recorder(context),
       live(*this),
+      midiKeyboard(*this),
       shortcuts(*this),
       shell(*this),
       scoreExport(*this) {
@@ -41,6 +42,7 @@ MainForm::MainForm(Ports& p)
     shell.Jiezhou[2].onMouseMove = [this] { rhythm.hideRhythmList(); };
     voices.registerControls(controls);
     live.registerControls(controls);
+    midiKeyboard.registerControls(controls);
     performance.registerControls(controls);
     scoreFiles.registerControls(controls);
     scoreExport.registerControls(controls);
@@ -69,6 +71,7 @@ void MainForm::load() {
     s.keys.YFDHDY();
     s.keys.YFXSDY();
     recorder.load();
+    midiKeyboard.attach();
 }
 
 void MainForm::activate() {
@@ -159,6 +162,7 @@ void MainForm::closeMedia() {
 void MainForm::unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    midiKeyboard.detach();
     midi.CloseMidiOut();
     closeMedia();
     // The window's timers go with it.

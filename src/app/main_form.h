@@ -15,6 +15,7 @@
 #include "core/shared_state.h"
 #include "core/voices.h"
 #include "perform/live_player.h"
+#include "perform/midi_keyboard.h"
 #include "perform/mouse_play.h"
 #include "perform/shortcuts.h"
 #include "recorder/recorder_panel.h"
@@ -69,8 +70,9 @@ class MainForm {
     ControlRegistry controls;
     FormGeometry geometry;
 
-    // The parts, each built after those it uses. The live player, the shortcuts, mouse play,
-    // the shell and the export are the window's hub and hold the whole form.
+    // The parts, each built after those it uses. The live player, the MIDI keyboard, the
+    // shortcuts, mouse play, the shell and the export are the window's hub and hold the whole
+    // form.
     VoicesPart voices;
     MousePlay mouse;
     ChordPart chords;
@@ -79,6 +81,7 @@ class MainForm {
     ScoreFilesPart scoreFiles;
     RecorderPanel recorder;
     LivePlayer live;
+    MidiKeyboard midiKeyboard;
     ShortcutsPart shortcuts;
     ShellPart shell;
     ScoreExportPart scoreExport;

@@ -14,6 +14,7 @@ bool ProgramWindows::open(WindowId window) {
     // One window at a time shows in place of the main one.
     if (editor_ || scoreEntry_) return false;
     if (window == WindowId::Editor) {
+        main_.midiKeyboard.setMainWindowShown(false);
         if (!editorStore_) editorStore_ = std::make_unique<EditorStore>();
         editor_ = std::make_unique<EditorForm>(editorContext_, *editorStore_, editorLink());
         wireEditorExport(*editor_);
@@ -22,6 +23,7 @@ bool ProgramWindows::open(WindowId window) {
         return true;
     }
     if (window != WindowId::ScoreEntry) return false;
+    main_.midiKeyboard.setMainWindowShown(false);
     scoreEntry_ = std::make_unique<ScoreEntryForm>(ports_);
     scoreEntry_->load();
     return true;
@@ -39,6 +41,7 @@ bool ProgramWindows::close(WindowId window) {
     } else {
         return false;
     }
+    main_.midiKeyboard.setMainWindowShown(true);
     main_.activate();
     return true;
 }

@@ -47,6 +47,9 @@ struct Ports {
     // media) every command fails and no encoder can be made.
     MediaDevice* media = nullptr;
     Mp3Encoders* mp3 = nullptr;
+    // MIDI input (a keyboard on the ALSA sequencer, or a session's script); none: the program
+    // hears no MIDI.
+    MidiInput* midiIn = nullptr;
 
     // A message box, recorded in the log.
     void messageBox(const std::string& caption, const std::string& text, BoxIcon icon,

@@ -22,6 +22,8 @@ constexpr int kKeyBaseC = 36;
 constexpr int melodyNote(int keyBase, int semitone, int octaveDown) {
     return keyBase + semitone - octaveDown;
 }
+// A note number a MIDI message can carry.
+constexpr bool isMidiNote(int note) { return note >= 0 && note <= 127; }
 
 // The three per-key tables, indexed by virtual-key code.
 struct KeyTables {

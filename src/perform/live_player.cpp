@@ -1,5 +1,6 @@
 #include "perform/live_player.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/main_form.h"
@@ -74,8 +75,10 @@ void LivePlayer::restartTake() {
 }
 
 void LivePlayer::melodyNoteOffs(int keyBase, int semitone) {
-    for (int v = 0; v < 3; ++v)
-        f_.midi.NoteOff(v, melodyNote(keyBase, semitone, f_.s.octaveDown[size_t(v)]));
+    for (int v = 0; v < 3; ++v) {
+        const int note = melodyNote(keyBase, semitone, f_.s.octaveDown[size_t(v)]);
+        if (isMidiNote(note)) f_.midi.NoteOff(v, note);
+    }
 }
 
 void LivePlayer::keyDown(int vkCode, int shift) {
@@ -206,25 +209,29 @@ void LivePlayer::startOrStop(bool start) {
     }
 }
 
-void LivePlayer::playNote(int key) {
+void LivePlayer::playNote(int key) { playPitch(f_.s.keys.keyValue[size_t(key)], key, 0); }
+
+void LivePlayer::playPitch(int semitone, int key, int velocity) {
     auto& s = f_.s;
     const KeyTables& t = s.keys;
-    s.CurrentNote = t.keyValue[size_t(key)];
-    f_.showInfo(noteKeyDisplayText(t.keyDisplay[size_t(key)]));
+    s.CurrentNote = semitone;
+    if (key != 0) f_.showInfo(noteKeyDisplayText(t.keyDisplay[size_t(key)]));
     if (Check1.value == 0) {
         // Sustain mode: the previous note ends now, in the old key too after a key change.
         const int previous = noteOfKey[size_t(lastNoteKey)];
         melodyNoteOffs(s.KeyBase, previous);
         if (s.previousKeyBase != s.KeyBase) melodyNoteOffs(s.previousKeyBase, previous);
         f_.mouse.setKeyImage(s.CurrentNote, true);
-        writer.writeNote(t.keyCodeText[size_t(key)]);
+        if (key != 0) writer.writeNote(t.keyCodeText[size_t(key)]);
     }
     Timer1.setInterval(s.TickMs);
     writer.idleTicks = 0;
-    for (int v = 0; v < 3; ++v)
-        if (f_.voices.ComSounds[v].position > 0)
-            f_.midi.NoteOn(v, melodyNote(s.KeyBase, s.CurrentNote, s.octaveDown[size_t(v)]),
-                           s.voiceVelocity[size_t(v)]);
+    for (int v = 0; v < 3; ++v) {
+        const int note = melodyNote(s.KeyBase, s.CurrentNote, s.octaveDown[size_t(v)]);
+        if (f_.voices.ComSounds[v].position <= 0 || !isMidiNote(note)) continue;
+        const int own = s.voiceVelocity[size_t(v)];
+        f_.midi.NoteOn(v, note, velocity > 0 ? std::max(1, velocity * own / 127) : own);
+    }
     if (!Timer1.enabled() && f_.rhythm.Check5.value == 1) {
         // The first note of a synchronised take starts the accompaniment with it.
         f_.rhythm.PlayDrumStep();
@@ -243,11 +250,11 @@ void LivePlayer::playNote(int key) {
 void LivePlayer::keyUp(int vkCode, int) {
     if (vkCode < 0 || vkCode >= int(keyIsDown.size())) return;
     keyIsDown[size_t(vkCode)] = false;
-    if (semitoneOfCode(f_.s.keys.keyCodeText[size_t(vkCode)])) release(vkCode);
+    if (semitoneOfCode(f_.s.keys.keyCodeText[size_t(vkCode)]))
+        releasePitch(f_.s.keys.keyValue[size_t(vkCode)]);
 }
 
-void LivePlayer::release(int key) {
-    const int semitone = f_.s.keys.keyValue[size_t(key)];
+void LivePlayer::releasePitch(int semitone) {
     f_.mouse.setKeyImage(semitone, false);
     if (Check1.value == 1) melodyNoteOffs(f_.s.KeyBase, semitone);
 }

@@ -30,6 +30,13 @@ class LivePlayer {
     // The melody voices take the instruments of preset row n (1..13) and their programs,
     // as a function key does before it shows its caption.
     void applyPresetInstruments(int n);
+    // Semitone index `semitone` played as note key `key` plays it. Key 0, which no key has,
+    // plays a pitch without a note code: it shows no key text and is not written. A
+    // `velocity` of 1..127 (a MIDI keyboard's touch) scales each voice's volume, 0 plays
+    // the voices at their own.
+    void playPitch(int semitone, int key, int velocity);
+    // The end of semitone `semitone`, as the key-up of its key.
+    void releasePitch(int semitone);
 
     Button SFYXYZ{"SFYXYZ", "键"};
     TextBox Text9{"Text9", "0"};            // tick display of the live clock
@@ -52,7 +59,6 @@ class LivePlayer {
     // Keypad + (start) and - (stop).
     void startOrStop(bool start);
     void playNote(int vk);
-    void release(int vk);
     // Note-offs of semitone `semitone` on the three melody voices, at base `keyBase`.
     void melodyNoteOffs(int keyBase, int semitone);
     // drumStep, chordStep and TickInEvent to 0, chordBar to 1.

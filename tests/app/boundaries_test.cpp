@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 const std::set<std::string> kFormFolders = {"app", "ui", "cli"};
 // The main window's hub parts, which really are the window.
 const std::set<std::string> kHubParts = {"perform/live_player.cpp", "perform/shortcuts.cpp",
-                                         "perform/mouse_play.cpp"};
+                                         "perform/mouse_play.cpp", "perform/midi_keyboard.cpp"};
 
 // True for a line "#include "app/main_form.h"", blanks allowed around the '#'.
 bool includesTheMainForm(const std::string& line) {
