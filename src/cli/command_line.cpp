@@ -129,6 +129,8 @@ std::string scriptUsage() {
            "  drag NAME, move NAME           the mouse drags, or moves, over the control\n"
            "  answer PATH|TEXT|cancel        the answer of the next dialog\n"
            "  show NAME                      prints the control's (or timer's) state\n"
+           "  midiin STATUS [DATA1 [DATA2]]  MIDI input from a keyboard: one to three bytes,\n"
+           "                                 decimal or 0x hex (midiin 0x90 60 100)\n"
            "NAME is a control's name, with the index of a control array in parentheses\n"
            "(ComSounds(0)); controls of another window start with its name and a dot.\n"
            "What the program does is printed as JSON Lines.\n"

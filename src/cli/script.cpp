@@ -1,5 +1,7 @@
 #include "cli/script.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -9,6 +11,7 @@
 #include "app/startup.h"
 #include "cli/command_line.h"
 #include "platform/app_settings.h"
+#include "platform/midi_input_queue.h"
 #include "platform/program_folder.h"
 #include "platform/session_log.h"
 #include "platform/soundfont.h"
@@ -61,6 +64,7 @@ class Session {
     Outcome focus(const ParsedLine& p);
     Outcome answer(const ParsedLine& p);
     Outcome show(const ParsedLine& p);
+    Outcome midiin(const ParsedLine& p);
 
   private:
     // The control NAME of the main window, or "FORM.NAME" of another open window.
@@ -72,6 +76,9 @@ class Session {
     bool writeOutputs(const SoundFontChoice& font, std::ostream& err);
 
     const ScriptOptions& options_;
+    // The session's MIDI input: the bytes of its midiin lines. It outlives the program, whose
+    // main form plays it.
+    MidiInputQueue midiIn_;
     HeadlessProgram program_;
 };
 
@@ -83,7 +90,7 @@ const std::map<std::string, Verb>& verbs() {
         {"down", &Session::down},     {"up", &Session::down},      {"wait", &Session::wait},
         {"click", &Session::click},   {"drag", &Session::pointer}, {"move", &Session::pointer},
         {"choose", &Session::choose}, {"type", &Session::type},    {"focus", &Session::focus},
-        {"answer", &Session::answer}, {"show", &Session::show},
+        {"answer", &Session::answer}, {"show", &Session::show},    {"midiin", &Session::midiin},
     };
     return table;
 }
@@ -248,6 +255,34 @@ Session::Outcome Session::show(const ParsedLine& p) {
     return std::nullopt;
 }
 
+// A byte in decimal, or in hex after "0x".
+bool parseByte(const std::string& text, std::uint8_t& byte) {
+    long long n = 0;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        const std::string digits = text.substr(2);
+        if (digits.size() > 2 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+                return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+            }))
+            return false;
+        n = std::stoll(digits, nullptr, 16);
+    } else if (!parseInteger(text, n) || n < 0 || n > 255) {
+        return false;
+    }
+    byte = std::uint8_t(n);
+    return true;
+}
+
+Session::Outcome Session::midiin(const ParsedLine& p) {
+    const char* usage = "expected midiin STATUS [DATA1 [DATA2]], bytes 0..255 (decimal or 0x hex)";
+    if (p.args.empty() || p.args.size() > 3) return usage;
+    std::uint8_t bytes[3] = {};
+    for (size_t k = 0; k < p.args.size(); ++k)
+        if (!parseByte(p.args[k], bytes[k])) return std::string(usage) + ": " + p.args[k];
+    midiIn_.feed(bytes, p.args.size());
+    midiIn_.deliver();
+    return std::nullopt;
+}
+
 bool Session::writeOutputs(const SoundFontChoice& font, std::ostream& err) {
     bool ok = true;
     std::string error;
@@ -283,6 +318,7 @@ int Session::run(const std::string& programFolder, std::istream& in, std::ostrea
     }
 
     env.soundFontPath = font.path;
+    program_.ports().midiIn = &midiIn_;
     if (!font.problem.empty())
         program_.ports().messageBox(kProgramCaption, font.problem, BoxIcon::Warning, 0);
     program_.start();
