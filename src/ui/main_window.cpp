@@ -280,6 +280,8 @@ void MainWindow::buildSettingsPanel(QWidget* panel) {
     }
     place("YQSZ(3)", panel, QRect(234, 96, 150, 22), {});
     place("File2", panel, QRect(234, 96, 150, 62), {});
+    // The MIDI sources the input is connected to, beside the sound effect keys.
+    place("MidiPorts", panel, QRect(292, 64, 92, 22), Look{.fontPx = 11});
     place("BCSZ", panel, QRect(304, 164, 80, 24), {});
     place("LblFolder", panel, QRect(8, 176, 290, 18),
           labelLook(Qt::AlignLeft | Qt::AlignVCenter, style::dimText(), 11));

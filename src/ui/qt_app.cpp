@@ -1,6 +1,7 @@
 #include "ui/qt_app.h"
 
 #include <QApplication>
+#include <QMetaObject>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
@@ -62,6 +63,8 @@ GuiSession::GuiSession(GuiOptions options) : options_(std::move(options)) {
 }
 
 GuiSession::~GuiSession() {
+    // The reader wakes the window thread: it stops before anything it wakes goes.
+    if (midiIn_) midiIn_->stop();
     if (effectsWriter_.joinable()) effectsWriter_.join();
 }
 
@@ -120,6 +123,7 @@ int GuiSession::run() {
 
     driver_ = std::make_unique<TimerDriver>(timers_, clock_, [this] { syncMainWindow(); });
     jobs_ = std::make_unique<LongJobs>([this] { syncMainWindow(); });
+    if (sound_) startMidiInput();
     app_.onLongJob = [this](LongJob job) { jobs_->run(std::move(job)); };
     splashForm_ = std::make_unique<SplashForm>(*ports_, anotherCopy);
     if (!splashForm_->load()) return finish(app_.exitStatus().value_or(0));
@@ -177,6 +181,27 @@ void GuiSession::showMainWindow() {
     reportSoundFontProblem();
     if (probeStart_) QTimer::singleShot(0, mainWindow_.get(), [this] { reportReady(); });
     if (tour_ && !ending()) tour_->runMain(*mainForm_, *mainWindow_, [this] { syncMainWindow(); });
+}
+
+void GuiSession::startMidiInput() {
+    midiIn_ = std::make_unique<AlsaMidiInput>();
+    if (!midiIn_->available()) {
+        midiIn_.reset();
+        return;
+    }
+    MidiInputQueue& queue = midiIn_->queue();
+    ports_->midiIn = &queue;
+    // Called on the reader's thread; the window thread takes what waits in one batch.
+    queue.setWake([this, &queue] {
+        QMetaObject::invokeMethod(
+            driver_.get(),
+            [this, &queue] {
+                queue.deliver();
+                syncMainWindow();
+            },
+            Qt::QueuedConnection);
+    });
+    midiIn_->start();
 }
 
 void GuiSession::reportReady() {

@@ -14,6 +14,7 @@
 #include "app/program_windows.h"
 #include "app/splash_form.h"
 #include "core/app_ports.h"
+#include "platform/alsa_midi_input.h"
 #include "platform/mp3_encoder.h"
 #include "platform/program_folder.h"
 #include "platform/recording_midi.h"
@@ -100,6 +101,8 @@ class GuiSession {
     // The windows shown re-read their forms (after a timer's tick or a long job's report).
     void syncMainWindow();
     void reportReady();
+    // Opens the MIDI input port and starts its reader (nothing without a sequencer).
+    void startMidiInput();
 
     GuiOptions options_;
     std::optional<long long> probeStart_;
@@ -117,6 +120,8 @@ class GuiSession {
     std::unique_ptr<SoundSystem> sound_;
     std::unique_ptr<RecordingMidiBackend> quietMidi_;
     std::unique_ptr<SilentEffects> quietEffects_;
+    // The MIDI keyboard input, for the copy that keeps running and has a sequencer.
+    std::unique_ptr<AlsaMidiInput> midiIn_;
     std::optional<Ports> ports_;
     SingleInstanceLock lock_;
     // Writes the default sound effects while the splash shows; joined before the main
