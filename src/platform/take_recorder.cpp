@@ -16,11 +16,10 @@ bool TakeRecorder::start(const std::string& path) {
     SF_INFO info{};
     info.samplerate = AudioEngine::kSampleRate;
     info.channels = 2;
-    // RF64 that stays a plain WAV file below 4 GB: a take of any length keeps a valid header.
-    info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
+    // A plain PCM WAV file (format tag 1, the 44-byte header every player reads).
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     file_ = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file_) return false;
-    sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
     taken_ = written_ = lost_ = 0;
     failed_ = false;
     stopping_ = false;
@@ -63,7 +62,11 @@ void TakeRecorder::drain() {
         const std::size_t got = ring_.read(buffer.data(), buffer.size());
         if (got > 0) {
             const sf_count_t frames = sf_count_t(got / 2);
-            if (!failed_ && sf_writef_short(file_, buffer.data(), frames) == frames)
+            // A WAV file's sizes are 32 bits: a take that would pass 4 GB (over six and a half
+            // hours) is cut there and reported incomplete, its header still right.
+            const bool fits = written_.load(std::memory_order_relaxed) + std::uint64_t(frames) <=
+                              kMaxFrames;
+            if (!failed_ && fits && sf_writef_short(file_, buffer.data(), frames) == frames)
                 written_.fetch_add(std::uint64_t(frames), std::memory_order_relaxed);
             else
                 failed_ = true;

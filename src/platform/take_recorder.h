@@ -20,6 +20,8 @@ class TakeRecorder : public AudioTap {
   public:
     // About twelve seconds of sound: the writer may stall that long before a frame is lost.
     static constexpr std::size_t kRingSamples = std::size_t(1) << 20;
+    // The most a WAV file holds: its data size is 32 bits.
+    static constexpr std::uint64_t kMaxFrames = (0xFFFFFFFFull - 44) / 4;
 
     explicit TakeRecorder(AudioEngine& engine);
     ~TakeRecorder() override;

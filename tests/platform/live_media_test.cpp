@@ -169,11 +169,7 @@ TEST(LiveMedia, ATakeThroughTheRecordersProceduresHoldsTheNotePlayedAtItsPitch) 
     const Wav w = readWav(currentFile);
     ASSERT_EQ(w.rate, kRate);
     EXPECT_EQ(w.channels, 2);
-    // A plain RIFF WAVE file (libsndfile names it RF64 for the JUNK chunk it keeps free).
-    EXPECT_EQ(w.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16);
-    const std::string head = slurp(currentFile).substr(0, 12);
-    EXPECT_EQ(head.substr(0, 4), "RIFF");
-    EXPECT_EQ(head.substr(8, 4), "WAVE");
+    EXPECT_EQ(w.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     EXPECT_EQ(w.frames(), taken);
     const std::vector<float> l = w.left();
     const std::vector<float> middle(l.begin() + 20000, l.begin() + 36000);

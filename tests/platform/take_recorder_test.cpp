@@ -95,7 +95,7 @@ TEST(TakeRecorder, WritesEveryFrameRenderedDuringALongTakeOnceAndInOrder) {
     SF_INFO info{};
     SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
     ASSERT_TRUE(f);
-    EXPECT_EQ(info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16);
+    EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     EXPECT_EQ(info.samplerate, kRate);
     EXPECT_EQ(info.channels, 2);
     EXPECT_EQ(std::uint64_t(info.frames), frames);
@@ -105,11 +105,14 @@ TEST(TakeRecorder, WritesEveryFrameRenderedDuringALongTakeOnceAndInOrder) {
         for (sf_count_t i = 0; i < n * 2; ++i) written.add(buffer[size_t(i)]);
     sf_close(f);
     EXPECT_EQ(written.h, rendered.h) << "the file holds other samples than were rendered";
-    // Below 4 GB the take is a plain RIFF WAVE file.
-    char head[12] = {};
-    std::ifstream(path, std::ios::binary).read(head, 12);
+    // A plain PCM WAV file: the 44-byte header, format tag 1.
+    char head[44] = {};
+    std::ifstream(path, std::ios::binary).read(head, 44);
     EXPECT_EQ(std::string(head, 4), "RIFF");
-    EXPECT_EQ(std::string(head + 8, 4), "WAVE");
+    EXPECT_EQ(std::string(head + 8, 8), "WAVEfmt ");
+    EXPECT_EQ(head[20], 1);
+    EXPECT_EQ(head[21], 0);
+    EXPECT_EQ(std::string(head + 36, 4), "data");
 }
 
 TEST(TakeRecorder, ATakeThatFillsTheDiskIsReportedIncomplete) {
