@@ -64,8 +64,8 @@ void TakeRecorder::drain() {
             const sf_count_t frames = sf_count_t(got / 2);
             // A WAV file's sizes are 32 bits: a take that would pass 4 GB (over six and a half
             // hours) is cut there and reported incomplete, its header still right.
-            const bool fits = written_.load(std::memory_order_relaxed) + std::uint64_t(frames) <=
-                              kMaxFrames;
+            const bool fits =
+                written_.load(std::memory_order_relaxed) + std::uint64_t(frames) <= kMaxFrames;
             if (!failed_ && fits && sf_writef_short(file_, buffer.data(), frames) == frames)
                 written_.fetch_add(std::uint64_t(frames), std::memory_order_relaxed);
             else
