@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     p.dialogs.boxes.clear();
     p.dialogs.fileRequests.clear();
 
-    if (size > 0) editor.JPFL[data[0] % 3].select();
+    if (size > 0 && !editor.JPFL[data[0] % 3].value) editor.JPFL[data[0] % 3].select();
     const std::string path = run.folder.put("score.txt", data, size);
     p.clickWithFile(*run.controls, "DRYP", path);
     const int lastBar = editor.store.lastBar;

@@ -28,11 +28,11 @@ std::string unwrapRmi(const std::string& s) {
     size_t at = 12;
     while (at + 8 <= s.size()) {
         const std::uint32_t size = littleEndian(s, at + 4);
-        if (s.compare(at, 4, "data") == 0) {
-            if (size > s.size() - at - 8) return {};
-            return s.substr(at + 8, size);
-        }
-        at += 8 + size + (size & 1);
+        // A chunk running past the end of the file: there is no data after it. (Its size
+        // added to the position in 32 bits could also wrap round to the same chunk again.)
+        if (size > s.size() - at - 8) return {};
+        if (s.compare(at, 4, "data") == 0) return s.substr(at + 8, size);
+        at += 8 + size_t(size) + (size & 1);
     }
     return {};
 }

@@ -115,6 +115,9 @@ TEST(MidiFile, RefusesWhatThePlayerCouldNotPlay) {
     rmiWithoutData.replace(12, 4, "junk");
     std::string rmiDataTooLong = rmiFile(ok);
     rmiDataTooLong[16] = '\x7F';
+    // A chunk before the data whose size, added to the position, wraps round to itself.
+    std::string rmiChunkWrapping = rmiFile(ok);
+    rmiChunkWrapping.insert(12, std::string("LIST\xF8\xFF\xFF\xFF", 8));
     std::vector<std::string> tooManyTracks(129, track);
     const struct {
         const char* what;
@@ -134,6 +137,7 @@ TEST(MidiFile, RefusesWhatThePlayerCouldNotPlay) {
         {"129 tracks", midiFile(1, 480, tooManyTracks)},
         {"an RMI without its data", rmiWithoutData},
         {"an RMI whose data runs past the file", rmiDataTooLong},
+        {"an RMI chunk whose size runs past the file", rmiChunkWrapping},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
