@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -14,6 +13,8 @@
 #include "platform/block_renderer.h"
 #include "platform/builtin_synth.h"
 #include "platform/effect_voice.h"
+#include "platform/pcm16.h"
+#include "platform/synth_groups.h"
 
 namespace lumor {
 
@@ -29,7 +30,7 @@ std::int64_t stepAtOrAfter(std::int64_t frame) {
     return (frame + kStepFrames - 1) / kStepFrames * kStepFrames;
 }
 
-// The session's commands in time order, each due at its own frame.
+// The session's effect commands in time order, each due at its own frame.
 class ListSource : public CommandSource {
   public:
     struct Item {
@@ -67,34 +68,27 @@ class ListSource : public CommandSource {
     size_t next_ = 0;
 };
 
-// A sample as 16 bits, rounded to the nearest step (libsndfile's own conversion rounds
-// down, which offsets everything by half a step and keeps a dying tail at -1 for ever).
-std::int16_t toPcm16(float v) {
-    return std::int16_t(std::lrint(std::clamp(v * 32768.0f, -32768.0f, 32767.0f)));
-}
-
 std::string temporaryBeside(const std::string& path) {
     return path + ".tmp" + std::to_string(::getpid());
 }
 
-// What a render plays: the synthesizer, the session's commands with the frames they fall
-// due at, and the effect files they start (each read once).
+// What a render plays: the session's MIDI messages with the steps they are applied at, its
+// effect commands with the frames they fall due at, and the effect files they start (each
+// read once).
 struct RenderSetup {
-    std::unique_ptr<BuiltinSynth> synth;
+    std::vector<DueMessage> messages;
     std::map<std::string, std::unique_ptr<EffectBuffer>> buffers;
     std::vector<ListSource::Item> items;
 };
 
-bool setUpRender(const std::vector<TimedMidi>& events, const std::vector<TimedEffect>& effects,
-                 const RenderOptions& options, RenderSetup& setup, std::string& error) {
-    const int rate = options.sampleRate;
-    SynthConfig config{options.soundFont, rate, options.chorus, options.reverb};
-    setup.synth = BuiltinSynth::create(config, error);
-    if (!setup.synth) return false;
-    setup.items.reserve(events.size() + effects.size());
-    for (const TimedMidi& e : events)
-        setup.items.push_back(
-            {e.t, frameAtOrAfter(e.t, rate), {RenderCommand::Kind::Midi, e.msg, nullptr}});
+void setUpRender(const std::vector<TimedMidi>& events, const std::vector<TimedEffect>& effects,
+                 int rate, RenderSetup& setup) {
+    std::vector<TimedMidi> sorted = events;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TimedMidi& a, const TimedMidi& b) { return a.t < b.t; });
+    setup.messages.reserve(sorted.size());
+    for (const TimedMidi& e : sorted)
+        setup.messages.push_back({stepAtOrAfter(frameAtOrAfter(e.t, rate)), e.msg});
     for (const TimedEffect& e : effects) {
         RenderCommand cmd{RenderCommand::Kind::StopEffect, 0, nullptr};
         if (!e.path.empty()) {
@@ -107,7 +101,13 @@ bool setUpRender(const std::vector<TimedMidi>& events, const std::vector<TimedEf
         }
         setup.items.push_back({e.t, frameAtOrAfter(e.t, rate), cmd});
     }
-    return true;
+}
+
+std::unique_ptr<SynthGroups> makeSynths(const RenderOptions& options, const RenderSetup& setup,
+                                        const std::vector<std::int64_t>& chunkEnds,
+                                        std::string& error) {
+    const SynthConfig config{options.soundFont, options.sampleRate, options.chorus, options.reverb};
+    return SynthGroups::create(config, setup.messages, chunkEnds, options.threads, error);
 }
 
 constexpr int kChunk = 8192;
@@ -118,10 +118,29 @@ bool renderToWav(const std::vector<TimedMidi>& events, const std::vector<TimedEf
                  const RenderOptions& options, const std::string& wavPath, std::string& error) {
     const int rate = options.sampleRate;
     RenderSetup setup;
-    if (!setUpRender(events, effects, options, setup, error)) return false;
+    setUpRender(events, effects, rate, setup);
     ListSource source(std::move(setup.items));
+    const std::int64_t lastSound = std::max(
+        source.lastSoundStarts(), setup.messages.empty() ? 0 : setup.messages.back().frame);
+
+    // After the last event the sound is rendered until it has died away: no voice left
+    // and the output silent for a while (the reverb's tail), looked at every tail chunk.
+    constexpr int kTailChunk = 1024;
+    constexpr std::int64_t kQuietFrames = 4096;
+    const std::int64_t cut = lastSound + std::int64_t(std::max(0.0, options.tailSeconds) * rate);
+    const std::int64_t fade = std::min<std::int64_t>(cut - lastSound, rate / 5);
+    const std::int64_t fadeStart = cut - fade;
+    std::vector<std::int64_t> chunkEnds;  // where each chunk written ends
+    for (std::int64_t pos = 0; pos < cut; pos = chunkEnds.back()) {
+        std::int64_t n =
+            pos < lastSound ? std::min<std::int64_t>(kChunk, lastSound - pos) : kTailChunk;
+        if (pos < fadeStart) n = std::min(n, fadeStart - pos);
+        chunkEnds.push_back(pos + std::min(n, cut - pos));
+    }
+    const std::unique_ptr<SynthGroups> synths = makeSynths(options, setup, chunkEnds, error);
+    if (!synths) return false;
     BlockRenderer renderer(rate);
-    renderer.setSynth(setup.synth.get());
+    renderer.addSource(synths.get());
 
     const std::string temp = temporaryBeside(wavPath);
     SF_INFO info{};
@@ -134,27 +153,14 @@ bool renderToWav(const std::vector<TimedMidi>& events, const std::vector<TimedEf
         return false;
     }
 
-    // After the last event the sound is rendered until it has died away: no voice left
-    // and the output silent for a while (the reverb's tail), looked at every tail chunk.
-    constexpr int kTailChunk = 1024;
-    constexpr std::int64_t kQuietFrames = 4096;
-    const std::int64_t lastSound = source.lastSoundStarts();
-    const std::int64_t cut = lastSound + std::int64_t(std::max(0.0, options.tailSeconds) * rate);
-    const std::int64_t fade = std::min<std::int64_t>(cut - lastSound, rate / 5);
-    const std::int64_t fadeStart = cut - fade;
     std::vector<float> block(size_t(kChunk) * 2);
     std::vector<std::int16_t> pcm(block.size());
     std::int64_t quiet = 0;  // silent frames in a row at the end of what is written
     bool ok = true;
-    while (ok) {
+    for (size_t chunk = 0; ok && chunk < chunkEnds.size(); ++chunk) {
         const std::int64_t pos = renderer.position();
-        if (pos >= cut ||
-            (pos > lastSound && quiet >= kQuietFrames && setup.synth->activeVoices() == 0))
-            break;
-        std::int64_t n =
-            pos < lastSound ? std::min<std::int64_t>(kChunk, lastSound - pos) : kTailChunk;
-        if (pos < fadeStart) n = std::min(n, fadeStart - pos);
-        n = std::min(n, cut - pos);
+        if (pos > lastSound && quiet >= kQuietFrames && synths->activeVoices() == 0) break;
+        const std::int64_t n = chunkEnds[chunk] - pos;
         renderer.render(block.data(), int(n), source);
         for (std::int64_t i = 0; i < n; ++i) {
             // A straight fade to nothing where the sound is cut.
@@ -188,19 +194,25 @@ bool renderStretch(const std::vector<TimedMidi>& events, const std::vector<Timed
                    std::string& error) {
     const int rate = options.sampleRate;
     RenderSetup setup;
-    if (!setUpRender(events, effects, options, setup, error)) return false;
-    ListSource source(std::move(setup.items));
-    BlockRenderer renderer(rate);
-    renderer.setSynth(setup.synth.get());
+    setUpRender(events, effects, rate, setup);
     const std::int64_t first = frameAtOrAfter(from, rate);
     const std::int64_t last = std::max(first, frameAtOrAfter(to, rate));
-    std::vector<float> block(size_t(kChunk) * 2);
-    std::vector<std::int16_t> pcm(block.size());
     // What comes before the stretch is rendered too and dropped: the stretch starts with the
     // voices that sound there.
-    while (renderer.position() < last) {
+    std::vector<std::int64_t> chunkEnds;
+    for (std::int64_t pos = 0; pos < last; pos = chunkEnds.back())
+        chunkEnds.push_back(pos +
+                            std::min<std::int64_t>(kChunk, (pos < first ? first : last) - pos));
+    const std::unique_ptr<SynthGroups> synths = makeSynths(options, setup, chunkEnds, error);
+    if (!synths) return false;
+    ListSource source(std::move(setup.items));
+    BlockRenderer renderer(rate);
+    renderer.addSource(synths.get());
+    std::vector<float> block(size_t(kChunk) * 2);
+    std::vector<std::int16_t> pcm(block.size());
+    for (const std::int64_t end : chunkEnds) {
         const std::int64_t pos = renderer.position();
-        const int n = int(std::min<std::int64_t>(kChunk, (pos < first ? first : last) - pos));
+        const int n = int(end - pos);
         renderer.render(block.data(), n, source);
         if (pos < first) continue;
         for (size_t i = 0; i < size_t(n) * 2; ++i) pcm[i] = toPcm16(block[i]);

@@ -25,14 +25,19 @@ struct RenderOptions {
     double tailSeconds = 10.0;
     bool chorus = true;
     bool reverb = true;
+    // Threads that render the synthesizers (0: one per core of the machine). It changes how
+    // soon the render is done, never a byte of it.
+    int threads = 0;
     // Told, as the render goes on, how far it has come (0..1: the frames rendered up to the
     // last event); answering false stops the render, and nothing is written.
     std::function<bool(double done)> progress = {};
 };
 
 // 16-bit stereo WAV through the master limiter, as it sounds live. Each event is applied at
-// the first 64-frame boundary at or after its time, so the same session always gives the
-// same bytes. False with a reason on failure (a stop asked for by `progress` included).
+// the first 64-frame boundary at or after its time, and the channels are played by a few
+// synthesizers on the machine's cores and mixed in a fixed order (platform/synth_groups.h),
+// so the same session always gives the same bytes, on any machine. False with a reason on
+// failure (a stop asked for by `progress` included).
 bool renderToWav(const std::vector<TimedMidi>& events, const std::vector<TimedEffect>& effects,
                  const RenderOptions& options, const std::string& wavPath, std::string& error);
 

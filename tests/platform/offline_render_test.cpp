@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "platform/audio_analysis.h"
 #include "platform/soundfont.h"
@@ -107,6 +108,102 @@ TEST(OfflineRender, TheSameSessionGivesTheSameBytes) {
     const std::string a = readBytes(dir.path() + "a.wav");
     EXPECT_GT(a.size(), 44100u * 4);
     EXPECT_TRUE(a == readBytes(dir.path() + "b.wav"));
+}
+
+// Seven channels at once: three voices, two chord voices and a bass over the drums, with
+// pan moves, a pedal and a sound effect; `loud` puts everything at full volume, so that the
+// master limiter works on most of it.
+std::vector<TimedMidi> ensemble(double seconds, bool loud) {
+    std::vector<TimedMidi> events;
+    const int programs[6] = {0, 48, 73, 24, 61, 33};
+    for (int ch = 0; ch < 6; ++ch) {
+        events.push_back({0, msg(0xC0 + ch, programs[ch], 0)});
+        if (loud) events.push_back({0, msg(0xB0 + ch, 7, 127)});
+    }
+    const int beats = int(seconds / 0.25);
+    for (int b = 0; b < beats; ++b) {
+        const TimeUs t = ms(250.0 * b + 3.7 * (b % 5));
+        for (int ch = 0; ch < 6; ++ch) {
+            if ((b + ch) % (ch < 3 ? 1 : 2)) continue;
+            const int note = 40 + 7 * ch + (b * (ch + 3)) % 12;
+            events.push_back({t, msg(0xB0 + ch, 10, (b * 17 + ch * 29) % 128)});
+            events.push_back({t, msg(0x90 + ch, note, loud ? 127 : 60 + (b * 7 + ch) % 50)});
+            events.push_back({t + ms(ch < 3 ? 230 : 480), msg(0x80 + ch, note, 0)});
+        }
+        events.push_back({t, msg(0x99, b % 4 == 2 ? 38 : b % 2 ? 42 : 36, loud ? 127 : 100)});
+        if (b % 8 == 4) events.push_back({t, msg(0xB3, 64, 127)});
+        if (b % 8 == 7) events.push_back({t, msg(0xB3, 64, 0)});
+    }
+    return events;
+}
+
+TEST(OfflineRender, AnyNumberOfThreadsGivesTheSameBytesRunAfterRun) {
+    TempFolder dir;
+    const std::string effect = dir.path() + "chime.wav";
+    std::vector<float> tone(22050);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.3f * float(std::sin(double(i) * 0.05));
+    writeWav(effect, 22050, 1, tone);
+    struct Case {
+        const char* what;
+        const char* soundFont;
+        std::vector<TimedMidi> events;
+        bool loud;  // the limiter at work; else with sound effects
+    } cases[] = {
+        {"seven channels, TimGM6mb", kTimGM6mbPath, ensemble(2, false), false},
+        {"seven channels at full volume, TimGM6mb", kTimGM6mbPath, ensemble(2, true), true},
+        {"seven channels at full volume, FluidR3_GM", kFluidR3Path, ensemble(2, true), true},
+        {"one voice, TimGM6mb",
+         kTimGM6mbPath,
+         {{0, msg(0xC0, 0, 0)}, {ms(10), msg(0x90, 60, 100)}, {ms(900), msg(0x80, 60, 0)}},
+         false},
+    };
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<TimedEffect> effects =
+            c.loud ? std::vector<TimedEffect>{}
+                   : std::vector<TimedEffect>{{ms(120.7), effect}, {ms(1700), effect}};
+        RenderOptions o;  // chorus and reverb on, as a session renders
+        o.soundFont = c.soundFont;
+        o.tailSeconds = 0.5;  // cut, with a fade
+        std::string error;
+        o.threads = 1;
+        ASSERT_TRUE(renderToWav(c.events, effects, o, dir.path() + "one.wav", error)) << error;
+        const std::string one = readBytes(dir.path() + "one.wav");
+        ASSERT_GT(one.size(), 44100u * 4);
+        if (c.loud) {
+            const Wav w = readWav(dir.path() + "one.wav");
+            EXPECT_GT(*std::max_element(w.samples.begin(), w.samples.end()), 0.85f);
+        }
+        for (int threads : {2, 4, cores, cores}) {
+            SCOPED_TRACE(threads);
+            o.threads = threads;
+            ASSERT_TRUE(renderToWav(c.events, effects, o, dir.path() + "n.wav", error)) << error;
+            EXPECT_TRUE(readBytes(dir.path() + "n.wav") == one);
+        }
+    }
+
+    // A stretch of a session, as a take of the session's media device has it.
+    auto stretch = [&](int threads) {
+        RenderOptions o;
+        o.soundFont = kTimGM6mbPath;
+        o.threads = threads;
+        std::vector<std::int16_t> frames;
+        std::string error;
+        EXPECT_TRUE(renderStretch(
+            ensemble(4, false), {{ms(300), effect}}, o, ms(1234.5), ms(3500),
+            [&](const std::int16_t* f, long n) {
+                frames.insert(frames.end(), f, f + n * 2);
+                return true;
+            },
+            error))
+            << error;
+        return frames;
+    };
+    const std::vector<std::int16_t> alone = stretch(1);
+    EXPECT_EQ(alone.size(), size_t(44100 * 3500 / 1000 - 54442) * 2);
+    EXPECT_TRUE(stretch(cores) == alone);
+    EXPECT_TRUE(stretch(3) == alone);
 }
 
 TEST(OfflineRender, EffectsStartAtTheirStepAndLastPastTheTail) {
