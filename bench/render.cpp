@@ -1,10 +1,12 @@
 // Offline render speed: a three-minute piece through our renderer and through the
 // `fluidsynth` command on the same notes and settings, for both Debian SoundFonts. The
 // command is run at its default block (64 frames, where it applies each event) and with
-// `-z 4096`, the block our renderer's speed compares with. Wall time from start to the
-// file written, SoundFont loading included, as a user waits for it.
+// `-z 4096`, its fastest on one core. Ours renders on the machine's cores, and on one thread
+// for comparison; every render of ours must give the same bytes. Wall time from start to the
+// file written, SoundFont loading included, as a user waits for it; then where our time goes:
+// the synthesizers made (one note on each of the piece's channels) and the rest.
 //
-// Then a score: a bundled melody repeated to three minutes with its rhythm and chords,
+// And a score: a bundled melody repeated to three minutes with its rhythm and chords,
 // rendered by `lumor render` (a process of its own: start, performance on virtual time,
 // render, file written) against the command on the MIDI file `lumor render --midi` writes,
 // with each side's peak memory.
@@ -22,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "measure.h"
@@ -42,10 +45,22 @@ double wavSeconds(const std::string& path) {
     return double(info.frames) / info.samplerate;
 }
 
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The machine's load: the benchmark shares it with whatever else runs.
+std::string loadAverage() {
+    std::string text = fileBytes("/proc/loadavg");
+    return text.substr(0, text.find(' ', text.find(' ', text.find(' ') + 1) + 1));
+}
+
 struct Side {
-    const char* name;
+    std::string name;
+    int threads;          // ours: the threads it renders on (0: one per core)
     std::string options;  // the command's block option; empty for our renderer
-    bench::Runs wall;
+    bench::Runs wall = {};
     double soundSeconds = 0;
     bool failed = false;
 };
@@ -113,9 +128,9 @@ void benchmarkScore(const std::string& dir, int runs) {
         return;
     }
     std::printf(
-        "\nscore: 小星星 (tempo 90, rhythm 01流行, chords) %d times over, with its rhythm and "
-        "chords; %d runs of each side in turn, chorus and reverb on\n",
-        rounds, runs);
+        "score: 小星星 (tempo 90, rhythm 01流行, chords) %d times over, with its rhythm and "
+        "chords; %d runs of each side in turn, chorus and reverb on; load average %s\n",
+        rounds, runs, loadAverage().c_str());
     for (const char* font : {kFluidR3Path, kTimGM6mbPath}) {
         ScoreSide sides[] = {
             {"lumor render --wav",
@@ -143,7 +158,8 @@ void benchmarkScore(const std::string& dir, int runs) {
                 side.realTime.add(side.soundSeconds / p.seconds);
                 side.maxRssKb = std::max(side.maxRssKb, p.maxRssKb);
             }
-        std::printf("%s\n", std::filesystem::path(font).filename().c_str());
+        std::printf("%s; load average now %s\n", std::filesystem::path(font).filename().c_str(),
+                    loadAverage().c_str());
         for (const ScoreSide& side : sides) {
             if (side.failed) {
                 std::printf("  %-31s failed\n", side.name);
@@ -166,11 +182,26 @@ void benchmarkScore(const std::string& dir, int runs) {
     }
 }
 
+// One short note on each channel the piece plays: a render that costs what making its
+// synthesizers costs.
+std::vector<TimedMidi> noteOnEachChannel(const std::vector<TimedMidi>& piece) {
+    std::vector<TimedMidi> notes;
+    for (int ch = 0; ch < 16; ++ch)
+        if (std::any_of(piece.begin(), piece.end(), [&](const TimedMidi& e) {
+                return (e.msg & 0xFF) == std::uint32_t(0x90 + ch);
+            })) {
+            notes.push_back({0, bench::pack(0x90 + ch, 60, 100)});
+            notes.push_back({bench::at(0.05), bench::pack(0x80 + ch, 60, 0)});
+        }
+    return notes;
+}
+
 }  // namespace
 
 int main() {
     const double pieceSeconds = 180;
     const int runs = 5;
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     const std::vector<TimedMidi> piece = bench::makePiece(pieceSeconds);
     int notes = 0;
     for (const TimedMidi& e : piece) notes += (e.msg & 0xF0) == 0x90;
@@ -183,23 +214,36 @@ int main() {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // The processes first, while this one is small: a child's peak memory counts what this
+    // process held when it was forked.
+    benchmarkScore(dir, runs);
     std::printf(
-        "piece: %.0f s, %d notes, %zu messages; each side renders it %d times, in turn, at "
-        "44100 Hz, gain 0.5, chorus and reverb on\n",
-        pieceSeconds, notes, piece.size(), runs);
+        "\npiece: %.0f s, %d notes, %zu messages; each side renders it %d times, in turn, at "
+        "44100 Hz, gain 0.5, chorus and reverb on; %d cores, load average %s\n",
+        pieceSeconds, notes, piece.size(), runs, cores, loadAverage().c_str());
 
+    const std::vector<TimedMidi> setUpOnly = noteOnEachChannel(piece);
     for (const char* font : {kFluidR3Path, kTimGM6mbPath}) {
-        Side sides[] = {{"ours", "", {}},
-                        {"fluidsynth -F (64-frame block)", " ", {}},
-                        {"fluidsynth -F -z 4096", " -z 4096 ", {}}};
+        Side sides[] = {{"ours (" + std::to_string(cores) + " cores)", 0, ""},
+                        {"ours on one thread", 1, ""},
+                        {"fluidsynth -F (64-frame block)", 0, " "},
+                        {"fluidsynth -F -z 4096", 0, " -z 4096 "}};
+        constexpr int kSides = 4;
+        std::string ourBytes;
+        bool sameBytes = true;
+        bench::Runs setUp;
+        // Each run starts with another side, so that no side always comes first.
         for (int i = 0; i < runs; ++i) {
-            for (Side& side : sides) {
+            for (int k = 0; k < kSides; ++k) {
+                Side& side = sides[(i + k) % kSides];
                 const std::string wav = dir + "/out.wav";
                 std::remove(wav.c_str());
                 const auto t0 = std::chrono::steady_clock::now();
                 if (side.options.empty()) {
                     RenderOptions o;
                     o.soundFont = font;
+                    o.threads = side.threads;
                     side.failed |= !renderToWav(piece, {}, o, wav, error);
                 } else {
                     const std::string command = "fluidsynth -ni -g 0.5 -r 44100" + side.options +
@@ -210,28 +254,42 @@ int main() {
                 }
                 side.wall.add(bench::secondsSince(t0));
                 side.soundSeconds = wavSeconds(wav);
+                if (side.options.empty()) {
+                    const std::string bytes = fileBytes(wav);
+                    if (ourBytes.empty()) ourBytes = bytes;
+                    sameBytes &= bytes == ourBytes;
+                }
             }
+            RenderOptions o;
+            o.soundFont = font;
+            const auto t0 = std::chrono::steady_clock::now();
+            renderToWav(setUpOnly, {}, o, dir + "/setup.wav", error);
+            setUp.add(bench::secondsSince(t0));
         }
-        std::printf("%s\n", std::filesystem::path(font).filename().c_str());
+        std::printf("%s; load average now %s\n", std::filesystem::path(font).filename().c_str(),
+                    loadAverage().c_str());
         for (const Side& side : sides) {
             if (side.failed) {
-                std::printf("  %-31s failed\n", side.name);
+                std::printf("  %-31s failed\n", side.name.c_str());
                 continue;
             }
             std::printf("  %-31s %s wall, %.0fx real time at the median (%.1f s of sound)\n",
-                        side.name, bench::summary(side.wall, "s").c_str(),
+                        side.name.c_str(), bench::summary(side.wall, "s").c_str(),
                         side.soundSeconds / side.wall.median(), side.soundSeconds);
         }
-        for (const Side* theirs : {&sides[1], &sides[2]}) {
-            if (sides[0].failed || theirs->failed) continue;
-            bench::Runs ratio;  // run by run, the two sides rendered one after the other
-            for (int i = 0; i < runs; ++i)
-                ratio.add(sides[0].wall.values[size_t(i)] / theirs->wall.values[size_t(i)]);
-            std::printf("  ours / %-31s %s\n", (std::string(theirs->name) + ":").c_str(),
-                        bench::summary(ratio, "").c_str());
-        }
+        std::printf("  %-31s %s\n", "ours, every render the same:", sameBytes ? "yes" : "NO");
+        std::printf("  %-31s %s wall (one note on each channel)\n",
+                    "ours, making the synths:", bench::summary(setUp, "s").c_str());
+        for (const Side* mine : {&sides[0], &sides[1]})
+            for (const Side* theirs : {&sides[2], &sides[3]}) {
+                if (mine->failed || theirs->failed) continue;
+                bench::Runs ratio;  // run by run, the sides rendered one after the other
+                for (int i = 0; i < runs; ++i)
+                    ratio.add(mine->wall.values[size_t(i)] / theirs->wall.values[size_t(i)]);
+                std::printf("  %s / %-31s %s\n", mine == &sides[0] ? "ours" : "one thread",
+                            (theirs->name + ":").c_str(), bench::summary(ratio, "").c_str());
+            }
     }
-    benchmarkScore(dir, runs);
     std::filesystem::remove_all(dir);
     return 0;
 }
