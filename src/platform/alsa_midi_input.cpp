@@ -175,6 +175,8 @@ bool AlsaMidiInput::consider(int client, int port) {
 }
 
 bool AlsaMidiInput::add(int client, int port) {
+    // Our own subscription to the announce port is announced too.
+    if (client == SND_SEQ_CLIENT_SYSTEM || isOurs(client)) return false;
     for (const Source& s : sources_)
         if (s.client == client && s.port == port) return false;
     snd_seq_client_info_t* clientInfo;

@@ -52,7 +52,8 @@ class AlsaMidiInput {
     // Connects port client:port when it sends MIDI and is not the program's own. True when
     // it is a new source.
     bool consider(int client, int port);
-    // A source connected to the port (by us or by someone else). True when it is a new one.
+    // A source connected to the port (by us or by someone else), neither the System client nor
+    // the program's own. True when it is a new one.
     bool add(int client, int port);
     // Port -1: every port of the client. True when a source went.
     bool forget(int client, int port);
