@@ -13,8 +13,8 @@
 namespace lumor {
 
 namespace {
-// A channel message takes three bytes, a system common one up to three; system-exclusive
-// events are never decoded.
+// The longest event decoded is a registered or non-registered parameter: four controller
+// messages, twelve bytes. System-exclusive events are never decoded.
 constexpr long kDecodeBytes = 16;
 constexpr unsigned kSends = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
 }  // namespace

@@ -33,7 +33,7 @@ class AlsaMidiInput {
     MidiInputQueue& queue() { return queue_; }
     // Starts the reader thread (nothing without a sequencer, or when it runs already).
     void start();
-    // Stops the reader and waits for it: nothing is fed or woken afterwards.
+    // Stops the reader for good and waits for it: nothing is fed or woken afterwards.
     void stop();
     // The sequencer address of the port, -1 without one.
     int client() const { return ownClient_; }
