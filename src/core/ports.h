@@ -30,8 +30,15 @@ class MidiBackend {
     virtual int deviceName(int id, std::string& name) = 0;
     virtual int open(int id, std::uint32_t& handle) = 0;
     virtual int close(std::uint32_t handle) = 0;
-    // msg is packed status | data1 << 8 | data2 << 16.
+    // msg is packed status | data1 << 8 | data2 << 16. The device plays it on the clock: a
+    // fixed latency after it was sent, so that messages keep their exact distances.
     virtual int shortMessage(std::uint32_t handle, std::uint32_t msg) = 0;
+    // The same for an event a person makes (a key, the mouse, a MIDI keyboard): played as
+    // soon as the device can, without waiting out that latency. A device that plays every
+    // message at once takes both alike.
+    virtual int promptMessage(std::uint32_t handle, std::uint32_t msg) {
+        return shortMessage(handle, msg);
+    }
     virtual std::string errorText(int code) = 0;
 };
 

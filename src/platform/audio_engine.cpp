@@ -1,27 +1,38 @@
 #include "platform/audio_engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
 
 namespace lumor {
 
-// The callback's view of the queue: messages in the order sent, each due at its frame.
+// The callback's view of the queues: clocked messages in the order sent, each due at its
+// frame, and prompt messages in the order sent, due at once.
 class AudioEngine::Source : public CommandSource {
   public:
     explicit Source(AudioEngine& e) : e_(e) {}
 
     std::int64_t nextDue(std::int64_t frame) override {
         if (e_.callbackState_ == SynthState::Pending) return kNeverDue;
-        const Event* head = e_.events_.front();
+        step_ = frame;
         // Nothing queued: look again at the next step, a message may arrive meanwhile.
-        if (!head) return frame + kStepFrames;
-        return e_.dueFrame(head->t);
+        std::int64_t due = frame + kStepFrames;
+        if (const Event* head = e_.events_.front()) due = e_.dueFrame(head->t);
+        return e_.prompt_.front() ? std::min(due, frame) : due;
     }
 
     RenderCommand take() override {
-        const RenderCommand cmd = e_.events_.front()->cmd;
-        e_.events_.pop();
+        // A clocked message due at this step was sent before any prompt one waiting here.
+        RenderCommand cmd;
+        const Event* head = e_.events_.front();
+        if (head && e_.dueFrame(head->t) <= step_) {
+            cmd = head->cmd;
+            e_.events_.pop();
+        } else {
+            cmd = *e_.prompt_.front();
+            e_.prompt_.pop();
+        }
         e_.taken_.fetch_add(1, std::memory_order_relaxed);
         if (cmd.kind == RenderCommand::Kind::Midi && (cmd.msg & 0xF0) == 0x90 &&
             (cmd.msg >> 16 & 0x7F) != 0)
@@ -36,6 +47,7 @@ class AudioEngine::Source : public CommandSource {
 
   private:
     AudioEngine& e_;
+    std::int64_t step_ = 0;  // the step nextDue was last asked about
 };
 
 AudioEngine::AudioEngine(const Clock& clock, int periodFrames)
@@ -67,6 +79,14 @@ bool AudioEngine::sendMidi(std::uint32_t msg) {
     RenderCommand cmd;
     cmd.msg = msg;
     return push(cmd);
+}
+
+bool AudioEngine::sendMidiPrompt(std::uint32_t msg) {
+    RenderCommand cmd;
+    cmd.msg = msg;
+    if (prompt_.push(cmd)) return true;
+    dropped_.fetch_add(1, std::memory_order_relaxed);
+    return false;
 }
 
 bool AudioEngine::sendToSource(MixSource* source, std::uint32_t word) {

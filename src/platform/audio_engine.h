@@ -1,7 +1,9 @@
 // The live mix: MIDI messages and effect commands stamped with the clock's time reach
 // the audio callback through a lock-free queue and are rendered one period behind, at
-// the 64-frame step their time maps to on the stream clock. The callback never waits,
-// allocates or touches a file.
+// the 64-frame step their time maps to on the stream clock, so timed music keeps its exact
+// distances. Prompt messages (what a person plays) come through a queue of their own and
+// are applied at the first step the callback renders after they arrive. The callback never
+// waits, allocates or touches a file.
 #pragma once
 
 #include <atomic>
@@ -26,6 +28,7 @@ class AudioEngine {
   public:
     static constexpr int kSampleRate = 44100;
     static constexpr std::size_t kQueueCapacity = 16384;
+    static constexpr std::size_t kPromptCapacity = 4096;
 
     // The callback reads `clock` too, so it must be safe to read from another thread.
     AudioEngine(const Clock& clock, int periodFrames);
@@ -35,6 +38,9 @@ class AudioEngine {
 
     // UI thread. False when the queue is full and the message was dropped.
     bool sendMidi(std::uint32_t msg);
+    // The same for a prompt message: it does not wait out the period, and goes ahead of
+    // clocked messages sent before it that are not due yet.
+    bool sendMidiPrompt(std::uint32_t msg);
     void playEffect(std::unique_ptr<EffectBuffer> buffer);
     void stopEffect();
     // Frees the effect buffers the callback has let go of.
@@ -58,8 +64,8 @@ class AudioEngine {
     // one thread at a time.
     void render(float* out, int frames);
 
-    // The stream frame a message stamped `t` falls due at: its time on the stream clock
-    // plus one period. It is applied at the first step boundary at or after that frame.
+    // The stream frame a clocked message stamped `t` falls due at: its time on the stream
+    // clock plus one period. It is applied at the first step boundary at or after that frame.
     // Audio thread (or the thread driving render()).
     std::int64_t dueFrame(TimeUs t) const;
     int periodFrames() const { return period_; }
@@ -86,6 +92,7 @@ class AudioEngine {
     const Clock& clock_;
     const int period_;
     SpscQueue<Event> events_{kQueueCapacity};
+    SpscQueue<RenderCommand> prompt_{kPromptCapacity};
     SpscQueue<const EffectBuffer*> retired_{256};
     int effectsInFlight_ = 0;  // UI thread: buffers handed over and not yet collected
 

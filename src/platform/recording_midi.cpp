@@ -36,9 +36,17 @@ int RecordingMidiBackend::close(std::uint32_t handle) {
 }
 
 int RecordingMidiBackend::shortMessage(std::uint32_t handle, std::uint32_t msg) {
+    return record(handle, msg, false);
+}
+
+int RecordingMidiBackend::promptMessage(std::uint32_t handle, std::uint32_t msg) {
+    return record(handle, msg, true);
+}
+
+int RecordingMidiBackend::record(std::uint32_t handle, std::uint32_t msg, bool prompt) {
     if (failSends) return failSends;
     if (openId == -2 || handle != kHandleBase + std::uint32_t(openId + 1)) return kInvalidHandle;
-    sent.push_back({clock_.now(), msg});
+    sent.push_back({clock_.now(), msg, prompt});
     return 0;
 }
 

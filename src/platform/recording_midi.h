@@ -13,6 +13,9 @@ namespace lumor {
 struct TimedMidi {
     TimeUs t;
     std::uint32_t msg;
+    // Sent as an event a person made (a prompt message). A render on virtual time plays
+    // both kinds alike, at their times.
+    bool prompt = false;
 };
 
 class RecordingMidiBackend : public MidiBackend {
@@ -24,6 +27,7 @@ class RecordingMidiBackend : public MidiBackend {
     int open(int id, std::uint32_t& handle) override;
     int close(std::uint32_t handle) override;
     int shortMessage(std::uint32_t handle, std::uint32_t msg) override;
+    int promptMessage(std::uint32_t handle, std::uint32_t msg) override;
     std::string errorText(int code) override;
 
     // The default device's name; empty means there is none.
@@ -39,6 +43,7 @@ class RecordingMidiBackend : public MidiBackend {
     int openId = -2;              // the device now open (-2 none)
 
   private:
+    int record(std::uint32_t handle, std::uint32_t msg, bool prompt);
     const Clock& clock_;
 };
 

@@ -64,16 +64,12 @@ class SoundMidiBackend : public MidiBackend {
     int close(std::uint32_t handle) override { return open_.erase(handle) ? 0 : kInvalidHandle; }
 
     int shortMessage(std::uint32_t handle, std::uint32_t msg) override {
-        const auto it = open_.find(handle);
-        if (it == open_.end()) return kInvalidHandle;
-        // A full queue (thousands of messages within one period) drops the message
-        // rather than block the program; the send itself has not failed.
-        if (it->second == -1) {
-            engine_.sendMidi(msg);
-            return 0;
-        }
-        const int r = alsa_.send(it->second, msg);
-        return r < 0 ? codeFor(r) : 0;
+        return send(handle, msg, false);
+    }
+    // The sequencer ports play every message at once: only the built-in synthesizer tells
+    // the two apart.
+    int promptMessage(std::uint32_t handle, std::uint32_t msg) override {
+        return send(handle, msg, true);
     }
 
     std::string errorText(int code) override {
@@ -96,6 +92,22 @@ class SoundMidiBackend : public MidiBackend {
     }
 
   private:
+    int send(std::uint32_t handle, std::uint32_t msg, bool prompt) {
+        const auto it = open_.find(handle);
+        if (it == open_.end()) return kInvalidHandle;
+        // A full queue (thousands of messages within one period) drops the message
+        // rather than block the program; the send itself has not failed.
+        if (it->second == -1) {
+            if (prompt)
+                engine_.sendMidiPrompt(msg);
+            else
+                engine_.sendMidi(msg);
+            return 0;
+        }
+        const int r = alsa_.send(it->second, msg);
+        return r < 0 ? codeFor(r) : 0;
+    }
+
     static int codeFor(int negativeErrno) {
         switch (-negativeErrno) {
             case ENOENT:
