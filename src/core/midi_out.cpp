@@ -41,9 +41,16 @@ void MidiOut::CloseMidiOut() {
     midiOutHandle = 0;
 }
 
+int MidiOut::firingTimers() const { return ports_.timers.firing(); }
+
+bool MidiOut::prompt() const { return promptDepth_ >= 0 && promptDepth_ == firingTimers(); }
+
 int MidiOut::sendPacked(std::uint32_t msg, bool report) {
     if (ports_.log) ports_.log->midi(msg);
-    const int rc = ports_.midi.shortMessage(midiOutHandle, msg) & 0xFFFF;
+    MidiBackend& midi = ports_.midi;
+    const int rc = (prompt() ? midi.promptMessage(midiOutHandle, msg)
+                             : midi.shortMessage(midiOutHandle, msg)) &
+                   0xFFFF;
     if (rc != 0 && report) ReportMidiError(rc);
     return rc;
 }

@@ -38,6 +38,11 @@ void TimerQueue::runDue(TimeUs now) {
         if (next <= now) next += ((now - next) / period + 1) * period;
         due->deadline = next;
         due->order = nextOrder_++;
+        struct Firing {
+            int& depth;
+            explicit Firing(int& d) : depth(++d) {}
+            ~Firing() { --depth; }
+        } firing(firing_);
         t->fire(deadline);
     }
 }

@@ -24,6 +24,9 @@ class TimerQueue {
     // (ties in the order they were armed). A timer that is late by more than one
     // interval fires once and keeps its phase.
     void runDue(TimeUs now);
+    // How many timer handlers are running now: more than one when a handler lets window
+    // messages run and a further timer fires inside it.
+    int firing() const { return firing_; }
 
   private:
     friend class Timer;
@@ -37,6 +40,7 @@ class TimerQueue {
     const Clock& clock_;
     std::vector<Entry> entries_;
     std::uint64_t nextOrder_ = 0;
+    int firing_ = 0;
 };
 
 // A window timer: fires its handler every `interval` ms while enabled and interval > 0.

@@ -82,6 +82,7 @@ void LivePlayer::melodyNoteOffs(int keyBase, int semitone) {
 }
 
 void LivePlayer::keyDown(int vkCode, int shift) {
+    MidiOut::PromptScope prompt(f_.midi);
     // Shift alone makes any key-down a synchronisation toggle, auto-repeats included.
     if (shift == kShift) {
         toggleSync();
@@ -233,7 +234,9 @@ void LivePlayer::playPitch(int semitone, int key, int velocity) {
         f_.midi.NoteOn(v, note, velocity > 0 ? std::max(1, velocity * own / 127) : own);
     }
     if (!Timer1.enabled() && f_.rhythm.Check5.value == 1) {
-        // The first note of a synchronised take starts the accompaniment with it.
+        // The first note of a synchronised take starts the accompaniment with it, on the
+        // clock its timer keeps from here on.
+        MidiOut::ClockScope clocked(f_.midi);
         f_.rhythm.PlayDrumStep();
         f_.chords.stepVoices();
         s.BeatTick = 1;
@@ -248,6 +251,7 @@ void LivePlayer::playPitch(int semitone, int key, int velocity) {
 }
 
 void LivePlayer::keyUp(int vkCode, int) {
+    MidiOut::PromptScope prompt(f_.midi);
     if (vkCode < 0 || vkCode >= int(keyIsDown.size())) return;
     keyIsDown[size_t(vkCode)] = false;
     if (semitoneOfCode(f_.s.keys.keyCodeText[size_t(vkCode)]))

@@ -59,6 +59,7 @@ void MousePlay::releaseSoundingNote() {
 
 void MousePlay::dragOver(int j) {
     if (j < 0 || j > 64 || !Picture1[j].enabled || !Picture1[j].visible) return;
+    MidiOut::PromptScope prompt(f_.midi);
     auto& s = f_.s;
     releaseSoundingNote();
     for (int v = 0; v < 3; ++v)
@@ -71,6 +72,7 @@ void MousePlay::dragOver(int j) {
 
 void MousePlay::muteBoard() {
     if (!Label1.visible || !Label1.enabled) return;
+    MidiOut::PromptScope prompt(f_.midi);
     releaseSoundingNote();
     setKeyImage(f_.s.SoundingNote, false);
 }
