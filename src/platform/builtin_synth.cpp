@@ -1,10 +1,12 @@
 #include "platform/builtin_synth.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 #include <glib.h>
 
 #include <mutex>
 
+#include "platform/sample_pages.h"
 #include "platform/soundfont.h"
 
 namespace lumor {
@@ -26,6 +28,13 @@ void silenceSynthLibraries() {
             nullptr, GLogLevelFlags(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
             ignoreGLibMessage, nullptr);
     });
+}
+
+void prepareSamplesOnThisThread() {
+    using SetThreads = void (*)(int);
+    static const auto set =
+        reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+    if (set) set(1);
 }
 
 std::unique_ptr<BuiltinSynth> BuiltinSynth::create(const SynthConfig& config,
@@ -53,8 +62,12 @@ std::unique_ptr<BuiltinSynth> BuiltinSynth::create(const SynthConfig& config,
     // melody about 20 dB below full scale; at 0.5 it peaks about 13 dB below, and the
     // master limiter after the mix holds what dense sessions at full volume add beyond it.
     fluid_settings_setnum(s->settings_, "synth.gain", 0.5);
-    // Every sample is read while loading, so rendering never touches the file.
+    // Every sample is read while loading (or, with samples on demand, into pages of memory as
+    // presets are pinned), so rendering never touches the file.
     fluid_settings_setint(s->settings_, "synth.dynamic-sample-loading", 0);
+    if (config.samplesOnDemand) s->pages_ = SamplePages::open(config.soundFont);
+    // Locked memory would be read in whole: the pages hold only what is pinned.
+    if (s->pages_) fluid_settings_setint(s->settings_, "synth.lock-memory", 0);
     // A MIDI file that ends leaves the keyboard's voices as they are.
     fluid_settings_setint(s->settings_, "player.reset-synth", 0);
     s->synth_ = new_fluid_synth(s->settings_);
@@ -62,7 +75,16 @@ std::unique_ptr<BuiltinSynth> BuiltinSynth::create(const SynthConfig& config,
         problem = "内置合成器无法启动，将没有声音。";
         return nullptr;
     }
-    if (fluid_synth_sfload(s->synth_, config.soundFont.c_str(), 1) == FLUID_FAILED) {
+    if (s->pages_) {
+        if (s->pages_->load(s->synth_, s->settings_) == FLUID_FAILED) {
+            // The file as FluidSynth reads it whole decides whether it can be used.
+            SynthConfig whole = config;
+            whole.samplesOnDemand = false;
+            return create(whole, problem);
+        }
+        for (int c = 0; c < 16; ++c) s->publishPreset(c);
+        s->voices_.resize(size_t(fluid_synth_get_polyphony(s->synth_)));
+    } else if (fluid_synth_sfload(s->synth_, config.soundFont.c_str(), 1) == FLUID_FAILED) {
         problem = unusableSoundFontMessage(config.soundFont, SoundFontFault::Damaged);
         return nullptr;
     }
@@ -97,6 +119,7 @@ void BuiltinSynth::send(std::uint32_t msg) {
             break;
         case 0xC0:
             fluid_synth_program_change(synth_, ch, d1);
+            if (pages_) publishPreset(ch);
             break;
         case 0xD0:
             fluid_synth_channel_pressure(synth_, ch, d1);
@@ -111,6 +134,28 @@ void BuiltinSynth::send(std::uint32_t msg) {
 
 void BuiltinSynth::render(float* interleaved, int frames) {
     fluid_synth_write_float(synth_, frames, interleaved, 0, 2, interleaved, 1, 2);
+    if (pages_ && (framesToLook_ -= frames) <= 0) {
+        framesToLook_ = kVoiceLookFrames;
+        lookAtVoices();
+    }
+}
+
+void BuiltinSynth::publishPreset(int channel) {
+    fluid_preset_t* p = fluid_synth_get_channel_preset(synth_, channel);
+    channelPresets_[channel].store(
+        p ? fluid_preset_get_banknum(p) * 128 + fluid_preset_get_num(p) : -1,
+        std::memory_order_release);
+}
+
+void BuiltinSynth::lookAtVoices() {
+    fluid_synth_get_voicelist(synth_, voices_.data(), int(voices_.size()), -1);
+    std::uint32_t sounding = 0;
+    for (fluid_voice_t* v : voices_) {
+        if (!v) break;
+        sounding |= std::uint32_t(1) << (fluid_voice_get_channel(v) & 31);
+    }
+    soundingChannels_.store(sounding, std::memory_order_relaxed);
+    voiceLooks_.fetch_add(1, std::memory_order_release);
 }
 
 int BuiltinSynth::activeVoices() const { return fluid_synth_get_active_voice_count(synth_); }

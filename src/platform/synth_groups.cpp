@@ -1,7 +1,5 @@
 #include "platform/synth_groups.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -21,16 +19,6 @@ std::int64_t stepCeil(std::int64_t frame) {
 int channelOf(std::uint32_t msg) {
     const int status = int(msg & 0xFF);
     return status >= 0x80 && status < 0xF0 ? status & 0x0F : -1;
-}
-
-// FluidSynth prepares a SoundFont's samples in an OpenMP team as large as the machine, whose
-// threads spin on for a while once it is done, each keeping a core from the render. A
-// synthesizer made after this prepares them on the calling thread alone.
-void prepareSamplesOnThisThread() {
-    using SetThreads = void (*)(int);
-    static const auto set =
-        reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
-    if (set) set(1);
 }
 
 }  // namespace
