@@ -1,6 +1,7 @@
 #include "platform/midi_file.h"
 
 #include <algorithm>
+#include <bitset>
 
 #include "platform/file_bytes.h"
 
@@ -58,8 +59,13 @@ struct TrackReader {
     }
 };
 
+// The banks each channel selects and the programs it changes to.
+struct ChannelPresets {
+    std::bitset<128> banks[16], programs[16];
+};
+
 // Reads one track; false when it is damaged.
-bool readTrack(TrackReader r, MidiFile& file, std::int64_t& lastTick) {
+bool readTrack(TrackReader r, MidiFile& file, std::int64_t& lastTick, ChannelPresets& presets) {
     std::int64_t tick = 0;
     std::uint8_t running = 0;
     while (r.at < r.end) {
@@ -76,8 +82,15 @@ bool readTrack(TrackReader r, MidiFile& file, std::int64_t& lastTick) {
         if (status < 0xF0) {
             running = status;
             const std::uint32_t data = (status & 0xE0) == 0xC0 ? 1 : 2;
+            const std::size_t first = r.at;
             if (!r.skip(data)) return false;
-            file.channels |= std::uint16_t(1u << (status & 0x0F));
+            const int channel = status & 0x0F;
+            file.channels |= std::uint16_t(1u << channel);
+            const int d1 = std::uint8_t(r.s[first]) & 0x7F;
+            if ((status & 0xF0) == 0xC0)
+                presets.programs[channel].set(size_t(d1));
+            else if ((status & 0xF0) == 0xB0 && d1 == 0)
+                presets.banks[channel].set(size_t(std::uint8_t(r.s[first + 1]) & 0x7F));
         } else if (status == 0xF0 || status == 0xF7) {
             std::uint32_t n = 0;
             if (!r.varLen(n) || !r.skip(n)) return false;
@@ -141,13 +154,14 @@ std::unique_ptr<MidiFile> readMidiFile(const std::string& path) {
     file->tempi.push_back({0, 500000.0, 0});
     std::int64_t lastTick = 0;
     int tracks = 0;
+    ChannelPresets presets;
     size_t at = 8 + headerSize;
     while (at + 8 <= s.size()) {
         const std::uint32_t size = bigEndian(s, at + 4, 4);
         if (size > s.size() - at - 8) return nullptr;
         if (s.compare(at, 4, "MTrk") == 0) {
             if (++tracks > kMaxTracks) return nullptr;
-            if (!readTrack({s, at + 8, at + 8 + size}, *file, lastTick)) return nullptr;
+            if (!readTrack({s, at + 8, at + 8 + size}, *file, lastTick, presets)) return nullptr;
         }
         at += 8 + size;
     }
@@ -169,6 +183,20 @@ std::unique_ptr<MidiFile> readMidiFile(const std::string& path) {
         map[i].ms = map[i - 1].ms + double(map[i].tick - map[i - 1].tick) *
                                         map[i - 1].usPerQuarter / file->division / 1000.0;
     file->tempi = std::move(map);
+    for (int c = 0; c < 16; ++c) {
+        presets.banks[c].set(0);
+        presets.programs[c].set(0);
+        // The drum channel's bank is the kits', whatever it selects.
+        const bool drums = c == 9;
+        for (int b = 0; b < 128; ++b) {
+            if (!presets.banks[c][size_t(b)] || (drums && b > 0)) continue;
+            for (int p = 0; p < 128; ++p)
+                if (presets.programs[c][size_t(p)]) file->presets.push_back({drums ? 128 : b, p});
+        }
+    }
+    std::sort(file->presets.begin(), file->presets.end());
+    file->presets.erase(std::unique(file->presets.begin(), file->presets.end()),
+                        file->presets.end());
     file->lastTick = lastTick;
     const double ms = file->msAt(lastTick);
     if (ms < 1 || ms > 0x7FFFFFFF) return nullptr;

@@ -1,12 +1,13 @@
 // A Standard MIDI File read and checked before FluidSynth's file player gets it: its length
 // in milliseconds through the tempo map, the ticks of a millisecond position (the player
-// seeks in ticks), and the channels it plays on. An RMI file is the same data in a RIFF
-// wrapper.
+// seeks in ticks), the channels it plays on and the presets they may select. An RMI file is
+// the same data in a RIFF wrapper.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumor {
@@ -17,6 +18,10 @@ struct MidiFile {
     std::int64_t lastTick = 0;
     long lengthMs = 0;
     std::uint16_t channels = 0;  // bit n: channel n carries messages
+    // The presets its channels may select, (bank, program) with the drum channel's kits in
+    // bank 128: each channel's banks (bank 0 among them) with each program it changes to
+    // (program 0 among them), since every channel starts on program 0 of bank 0.
+    std::vector<std::pair<int, int>> presets;
 
     // The tempo map: from `tick` on, `usPerQuarter`, the tick starting at `ms`.
     struct Tempo {

@@ -78,6 +78,20 @@ TEST(MidiFile, KnowsItsChannelsAndTheTicksOfATimeAcrossATempoChange) {
     EXPECT_DOUBLE_EQ(f->msAt(1440), 2000);
 }
 
+TEST(MidiFile, ListsThePresetsItsChannelsMaySelect) {
+    TempFolder dir;
+    // A bank select and a program change on channel 0 (the program change in running status),
+    // a kit on the drum channel whatever bank it selects, notes alone on channel 3.
+    MidiTrack a, b;
+    a.at(0, {0xB0, 0, 8}).at(10, {0xC0, 4}).at(20, {50}).note(30, 100, 0, 60);
+    b.at(0, {0xB9, 0, 3}).at(0, {0xC9, 25}).note(10, 100, 9, 36).note(20, 100, 3, 60);
+    auto f = readBytes(dir, midiFile(1, 480, {a.chunk(), b.chunk()}));
+    ASSERT_TRUE(f);
+    const std::vector<std::pair<int, int>> expected = {{0, 0}, {0, 4},  {0, 50},  {8, 0},
+                                                       {8, 4}, {8, 50}, {128, 0}, {128, 25}};
+    EXPECT_EQ(f->presets, expected);
+}
+
 TEST(MidiFile, AnRmiFileIsTheSameMidiDataInAWrapper) {
     TempFolder dir;
     MidiTrack t;
