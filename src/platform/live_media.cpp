@@ -12,6 +12,7 @@
 #include "platform/atomic_file.h"
 #include "platform/media_stream.h"
 #include "platform/midi_file.h"
+#include "platform/preset_pins.h"
 
 namespace lumor {
 
@@ -29,7 +30,12 @@ bool LiveMedia::openFile(const std::string& path, MediaKind kind, long& lengthMs
         std::unique_ptr<MidiFile> file = readMidiFile(path);
         if (!file) return false;
         const long length = file->lengthMs;
-        if (!midi_.open(std::move(file))) return false;
+        // Its presets are read before the player can select them on the audio thread.
+        if (pins_) pins_->holdFilePresets(file->presets);
+        if (!midi_.open(std::move(file))) {
+            if (pins_) pins_->holdFilePresets({});
+            return false;
+        }
         lengthMs = length;
         open_ = Open::Midi;
         return true;
@@ -46,7 +52,10 @@ bool LiveMedia::openFile(const std::string& path, MediaKind kind, long& lengthMs
 
 void LiveMedia::closeFile() {
     if (open_ == Open::Stream) stream_.close();
-    if (open_ == Open::Midi) midi_.close();
+    if (open_ == Open::Midi) {
+        midi_.close();
+        if (pins_) pins_->holdFilePresets({});
+    }
     open_ = Open::Nothing;
 }
 

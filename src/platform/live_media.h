@@ -14,6 +14,8 @@
 
 namespace lumor {
 
+class PresetPins;
+
 class LiveMedia : public MediaBackend {
   public:
     // Adds its voices to the engine's mix, so it must be made before the callback first runs.
@@ -39,6 +41,10 @@ class LiveMedia : public MediaBackend {
     bool saveTake(const std::string& path) override;
     void dropTake() override;
 
+    // The built-in synthesizer's pins, which read the presets of a MIDI file before it plays
+    // (null: its samples are all in memory).
+    void pinPresetsWith(PresetPins* pins) { pins_ = pins; }
+
     // The private file the take is written to ("" when there is none).
     const std::string& takeFile() const { return takePath_; }
     const TakeRecorder& recorder() const { return recorder_; }
@@ -52,6 +58,7 @@ class LiveMedia : public MediaBackend {
     std::string takeFolder_;
     std::string takePath_;
     Open open_ = Open::Nothing;
+    PresetPins* pins_ = nullptr;
 };
 
 }  // namespace lumor

@@ -15,6 +15,7 @@
 #include "platform/effect_voice.h"
 #include "platform/live_media.h"
 #include "platform/media_device.h"
+#include "platform/preset_pins.h"
 
 namespace lumor {
 
@@ -28,13 +29,15 @@ enum MidiError : int {
     kBadDeviceId = 2,
     kInvalidHandle = 5,
     kNoDriver = 6,
+    kReadError = 16,
     kDeviceGone = 68,
 };
 
 // Device -1 is the built-in synthesizer; 0..n-1 are the ALSA ports of the last listing.
 class SoundMidiBackend : public MidiBackend {
   public:
-    SoundMidiBackend(AudioEngine& engine, AlsaMidiPorts& alsa) : engine_(engine), alsa_(alsa) {}
+    SoundMidiBackend(AudioEngine& engine, AlsaMidiPorts& alsa, PresetPins& pins)
+        : engine_(engine), alsa_(alsa), pins_(pins) {}
 
     int deviceCount() override {
         alsa_.refresh();
@@ -86,6 +89,8 @@ class SoundMidiBackend : public MidiBackend {
                 return "没有 MIDI 音序器（ALSA），外部 MIDI 设备不可用。";
             case kDeviceGone:
                 return "MIDI 设备已经断开，消息没有送出。请重新选择 MIDI 输出设备。";
+            case kReadError:
+                return pins_.problem();
             default:
                 return "MIDI 设备出错（错误 " + std::to_string(code) + "）。";
         }
@@ -98,11 +103,11 @@ class SoundMidiBackend : public MidiBackend {
         // A full queue (thousands of messages within one period) drops the message
         // rather than block the program; the send itself has not failed.
         if (it->second == -1) {
-            if (prompt)
-                engine_.sendMidiPrompt(msg);
-            else
-                engine_.sendMidi(msg);
-            return 0;
+            // The samples of the preset it selects or sounds are read first. Samples that
+            // could not be read are told once, as this message's error.
+            if (pins_.prepare(msg))
+                pins_.sent(msg, prompt ? engine_.sendMidiPrompt(msg) : engine_.sendMidi(msg));
+            return pins_.takeProblem().empty() ? 0 : kReadError;
         }
         const int r = alsa_.send(it->second, msg);
         return r < 0 ? codeFor(r) : 0;
@@ -122,6 +127,7 @@ class SoundMidiBackend : public MidiBackend {
 
     AudioEngine& engine_;
     AlsaMidiPorts& alsa_;
+    PresetPins& pins_;
     std::map<std::uint32_t, int> open_;  // handle -> device id
     std::uint32_t nextHandle_ = 1;
 };
@@ -145,10 +151,11 @@ struct SoundSystem::Impl {
     Impl(const Clock& clock, const SoundOptions& o)
         : options(o),
           engine(clock, o.periodFrames),
-          midi(engine, alsa),
+          midi(engine, alsa, pins),
           effects(engine),
           media(engine),
           mediaDevice(media) {
+        media.pinPresetsWith(&pins);
         // The media player's voices are in the mix by now: the output may start.
         if (o.runOutput) output.emplace(engine, o.audioDevice);
     }
@@ -160,6 +167,7 @@ struct SoundSystem::Impl {
     SoundOptions options;
     AudioEngine engine;
     AlsaMidiPorts alsa;
+    PresetPins pins;
     SoundMidiBackend midi;
     EngineEffects effects;
     LiveMedia media;
@@ -207,12 +215,17 @@ void SoundSystem::startLoading() {
         config.soundFont = m.options.soundFont;
         config.sampleRate = AudioEngine::kSampleRate;
         config.chorus = config.reverb = m.options.chorusAndReverb;
+        config.samplesOnDemand = true;
+        prepareSamplesOnThisThread();
         std::string problem;
         std::unique_ptr<BuiltinSynth> synth = BuiltinSynth::create(config, problem);
-        if (synth)
+        if (synth) {
+            // What was asked for meanwhile is read before the audio thread can play it.
+            m.pins.attach(*synth);
             m.engine.publishSynth(synth.get());
-        else
+        } else {
             m.engine.publishNoSynth();
+        }
         std::lock_guard lock(m.mutex);
         m.synth = std::move(synth);
         m.problem = problem;

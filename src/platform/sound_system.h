@@ -1,7 +1,9 @@
 // The live program's sound: one audio output stream (SDL2, or a null device when no
 // sound card can be opened) that mixes the built-in FluidSynth synthesizer, the
 // sound-effect voice and the media player (and records takes of that mix), plus the ALSA
-// sequencer output ports as further MIDI devices.
+// sequencer output ports as further MIDI devices. The synthesizer holds the SoundFont's
+// samples on demand: those of a preset are read (PresetPins) before a message that needs them
+// goes into the queue, on the thread that sends it.
 #pragma once
 
 #include <memory>

@@ -8,10 +8,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
+#include "midi_bytes.h"
 #include "platform/audio_engine.h"
 #include "platform/builtin_synth.h"
+#include "platform/live_media.h"
 #include "platform/sample_pages.h"
 #include "platform/soundfont.h"
 #include "platform/virtual_clock.h"
@@ -46,6 +49,7 @@ struct Rig {
         if (!synth) return;
         pins.attach(*synth);
         engine.publishSynth(synth.get());
+        media.pinPresetsWith(&pins);
     }
     void send(std::uint32_t m) {
         if (pins.prepare(m)) pins.sent(m, engine.sendMidi(m));
@@ -70,6 +74,7 @@ struct Rig {
 
     VirtualClock clock;
     AudioEngine engine{clock, kPeriod};
+    LiveMedia media{engine};
     std::unique_ptr<BuiltinSynth> synth;
     PresetPins pins;
     long frame = 0;
@@ -138,6 +143,35 @@ TEST(PresetPins, ASessionThatChangesInstrumentsSoundsExactlyAsWithEverySampleLoa
         EXPECT_LT(onDemand.pages()->residentBytes(), size / 2);
         EXPECT_FALSE(onDemand.pins.pinned({0, 73})) << "a preset no channel has is let go";
         EXPECT_TRUE(onDemand.pins.pinned({0, 19}));
+    }
+}
+
+TEST(PresetPins, AMidiFileThePlayerPlaysSoundsAsWithEverySampleLoaded) {
+    TempFolder dir;
+    // Its programs, a bank variation and a drum kit, changed by the file as it plays.
+    MidiTrack t;
+    t.at(0, {0xC0, 40}).note(0, 400, 0, 67).at(480, {0xB1, 0, 8}).at(480, {0xC1, 4});
+    t.note(480, 400, 1, 60).note(960, 200, 9, 36).at(1200, {0xC9, 25}).note(1200, 200, 9, 38);
+    t.note(1440, 300, 2, 55);
+    const std::string file = dir.path() + "piece.mid";
+    std::ofstream(file, std::ios::binary) << midiFile(0, 480, {t.chunk(1920)});
+    for (const std::string& font : installedFonts()) {
+        SCOPED_TRACE(font);
+        Rig onDemand(font, true), whole(font, false);
+        for (Rig* r : {&onDemand, &whole}) {
+            long length = 0;
+            ASSERT_TRUE(r->media.openFile(file, MediaKind::Midi, length));
+            r->media.play();
+            r->renderTo(double(length) + 1500);
+            r->media.closeFile();
+            r->renderTo(double(length) + 2500);
+            r->send(msg(0xB0 | 5, 7, 100));
+        }
+        float peak = 0;
+        for (float v : whole.out) peak = std::max(peak, std::abs(v));
+        EXPECT_GT(peak, 0.05f);
+        EXPECT_TRUE(onDemand.out == whole.out);
+        EXPECT_FALSE(onDemand.pins.pinned({0, 40})) << "a closed file's presets go";
     }
 }
 

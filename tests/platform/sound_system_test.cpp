@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -119,6 +120,37 @@ TEST(SoundSystem, LoadsTheSoundFontOnAWorkerAndPlaysWhatWasSentMeanwhile) {
         for (float v : block) peak = std::max(peak, std::abs(v));
     }
     EXPECT_GT(peak, 0.01f);
+}
+
+TEST(SoundSystem, SamplesThatCannotBeReadWhenFirstNeededAreToldOnceAsAMessagesError) {
+    TempFolder dir;
+    const std::string font = dir.path() + "copy.sf2";
+    std::filesystem::copy_file(kTimGM6mbPath, font);
+    VirtualClock clock;
+    SoundOptions o = manual(font);
+    o.chorusAndReverb = false;
+    SoundSystem sound(clock, o);
+    std::uint32_t handle = 0;
+    ASSERT_EQ(sound.midi().open(-1, handle), 0);
+    sound.startLoading();
+    ASSERT_TRUE(sound.waitLoaded(10000));
+    std::filesystem::resize_file(font, 4096);
+    EXPECT_EQ(sound.midi().shortMessage(handle, 0x00B0), 0);
+    const int code = sound.midi().shortMessage(handle, 0x28C0);  // program 40: not read yet
+    ASSERT_NE(code, 0);
+    const std::string text = sound.midi().errorText(code);
+    EXPECT_EQ(text, unusableSoundFontMessage(font, SoundFontFault::Damaged));
+    // Once: the next instrument that cannot be read is not told again, and the notes are
+    // silent while the program goes on.
+    EXPECT_EQ(sound.midi().shortMessage(handle, 0x49C1), 0);
+    EXPECT_EQ(sound.midi().promptMessage(handle, 0x6E4390), 0);
+    EXPECT_EQ(sound.midi().shortMessage(handle, 0x6E4891), 0);
+    std::vector<float> block(256);
+    for (int i = 0; i < 100; ++i) {
+        clock.set(TimeUs(i * 128 * 1e6 / 44100));
+        sound.engine().render(block.data(), 128);
+        for (float v : block) ASSERT_EQ(v, 0.0f);
+    }
 }
 
 TEST(SoundSystem, TheNullDeviceNeverRunsAheadOfRealTime) {
