@@ -9,7 +9,8 @@
 #
 # FUZZ_TARGETS="script score_reader"  only these targets
 # FUZZ_PARALLEL=N                     targets run at once (default: the cores less six, at least 1)
-# FUZZ_FORKS=N                        processes per target (libFuzzer -fork; default 1)
+# FUZZ_FORKS="N" or "script=4 ..."     processes per target, or for the targets named
+#                                     (libFuzzer -fork; default 1)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -21,11 +22,22 @@ major=$(clang++ -dumpversion | cut -d. -f1)
 "$root/scripts/setup.sh" clang "libclang-rt-$major-dev"
 
 all_targets=(settings_file app_settings score_reader rhythm_file template_library editor_file
-  score_import script media_command)
+  score_import script media_command midi_file)
 read -r -a targets <<<"${FUZZ_TARGETS:-${all_targets[*]}}"
 cores=$(nproc)
 parallel=${FUZZ_PARALLEL:-$((cores > 6 ? cores - 6 : 1))}
-forks=${FUZZ_FORKS:-1}
+# The processes for target $1.
+forks_of() {
+  local n=1 entry
+  for entry in ${FUZZ_FORKS:-}; do
+    case $entry in
+      "$1="*) n=${entry#*=} ;;
+      *=*) ;;
+      *) n=$entry ;;
+    esac
+  done
+  echo "$n"
+}
 
 # The longest input worth trying for each format.
 max_len() {
@@ -33,6 +45,7 @@ max_len() {
     settings_file | app_settings | script) echo 4096 ;;
     rhythm_file | media_command) echo 1024 ;;
     editor_file | template_library) echo 16384 ;;
+    midi_file) echo 32768 ;;
     *) echo 8192 ;;
   esac
 }
@@ -64,14 +77,15 @@ run_target() {
   extra=$(bundled "$t")
   [ -n "$extra" ] && inputs+=("$extra")
   [ -d "$root/fuzz/regressions/$t" ] && inputs+=("$root/fuzz/regressions/$t")
-  local fork=()
+  local fork=() forks
+  forks=$(forks_of "$t")
   [ "$forks" -gt 1 ] && fork=(-fork="$forks")
   (cd "$findings" && "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=5 \
     -max_len="$(max_len "$t")" -rss_limit_mb=4096 -print_final_stats=1 \
     -artifact_prefix="$findings/" "${fork[@]}" "${inputs[@]}") >"$log" 2>&1 || true
 }
 
-echo "Fuzzing ${targets[*]} for $seconds s each, $parallel at once, $forks process(es) each"
+echo "Fuzzing ${targets[*]} for $seconds s each, $parallel at once${FUZZ_FORKS:+, processes: $FUZZ_FORKS}"
 running=0
 for t in "${targets[@]}"; do
   rm -f "$build/findings/$t"/{crash,leak,timeout,oom,slow-unit}-*
