@@ -41,6 +41,8 @@ void MidiKeyboard::detach() {
 }
 
 void MidiKeyboard::message(std::uint32_t msg) {
+    // A person plays: what it sends goes out promptly, as a key's does.
+    MidiOut::PromptScope prompt(f_.midi);
     const int status = int(msg & 0xF0);
     const int d1 = int(msg >> 8) & 0x7F;
     const int d2 = int(msg >> 16) & 0x7F;

@@ -71,6 +71,32 @@ TEST(MidiKeyboard, ASourceThatGoesLeavesNoNoteSounding) {
     EXPECT_EQ(ofKind(f.takeSent(), 0x80).size(), 3u) << "the pedal is up again";
 }
 
+TEST(MidiKeyboard, ItsNotesGoOutPromptlyAndTheAccompanimentTheyStartOnTheClock) {
+    KeyboardFixture f;
+    auto& s = f.form.s;
+    for (int step = 0; step < 16; ++step) {
+        DrumSlot& kick = s.drumStepTable.at(step, 0);
+        kick.on = -1;
+        kick.message = 0x99 | 36 << 8 | 100 << 16;
+    }
+    f.form.rhythm.Check5.userClick();
+    f.form.live.Check1.userClick();
+    f.takeTimed();
+    f.input.send(msg(0x90, 60, 100));
+    f.input.send(msg(0xB0, 64, 127));
+    f.input.send(msg(0x80, 60, 0));
+    f.input.send(msg(0xB0, 64, 0));
+    bool clocked = false;
+    int prompt = 0;
+    for (const TimedMidi& m : f.takeTimed()) {
+        EXPECT_EQ(m.prompt, channelOf(m.msg) <= 2) << std::hex << m.msg;
+        prompt += m.prompt ? 1 : 0;
+        clocked = clocked || m.msg == msg(0x99, 36, 100);
+    }
+    EXPECT_EQ(prompt, 9) << "pans and note-ons, then note-offs";
+    EXPECT_TRUE(clocked);
+}
+
 TEST(MidiKeyboard, TheWindowHearsTheInputOnlyUntilItUnloads) {
     KeyboardFixture f;
     EXPECT_TRUE(f.input.onMessage);
