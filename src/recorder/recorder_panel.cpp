@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 
 #include "core/app_ports.h"
 #include "recorder/media_commands.h"
@@ -158,10 +159,18 @@ void RecorderPanel::play() {
     Ports& p = c_.ports;
     setCommandsIdle(false);
     PanelState = 2;
-    // The main window plays from the play list's folder, the editor from the program folder;
-    // right after a take the label reads "temp.wav".
-    OpenFile(copy == RecorderCopy::MainWindow ? inPlayListFolder(fileLabel.caption)
-                                              : p.env.programFolder + fileLabel.caption);
+    // The main window plays from the play list's folder, the editor from the program folder.
+    // Right after a take the label reads "temp.wav", which lies in the program folder: when the
+    // list's folder has no file of that name, the panel's own file of that name plays, so a
+    // take can be heard back at once wherever the list points.
+    std::string path = copy == RecorderCopy::MainWindow ? inPlayListFolder(fileLabel.caption)
+                                                        : p.env.programFolder + fileLabel.caption;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) &&
+        std::filesystem::path(CurrentFile).filename() == fileLabel.caption &&
+        std::filesystem::is_regular_file(CurrentFile, ec))
+        path = CurrentFile;
+    OpenFile(path);
     SeekMedia(p, 0);
     PlayMedia(p);
     Timer4.setInterval(kTickMs);

@@ -213,6 +213,27 @@ TEST(RecorderSession, ANameWithoutExtensionSavesAnMp3OfTheTakesLengthThatPlaysBa
     EXPECT_NE(lines[2].find("\"caption\":\"准备就绪\""), std::string::npos) << lines[2];
 }
 
+// The play list points at 演奏记录/, the take lies in the program folder: 播放 right after a
+// take plays the take back rather than failing, and a file of the label's name in the list's
+// folder still wins.
+TEST(RecorderSession, PlayRightAfterATakePlaysTheTakeBack) {
+    RecorderSession s;
+    const std::string script = std::string(kPiano) + "click Labcmd(0)\n" + threeKeys(300) +
+                               "click Labcmd(2)\nclick Labcmd(1)\nwait 500\nshow Lxs\n";
+    const ScriptRun run = s.run(script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.find("\"mci\":\"open \\\"" + s.take() + "\\\" alias NOWMUSIC type Waveaudio"),
+              "");
+    EXPECT_EQ(run.find("文件错误"), "");
+    EXPECT_NE(run.find("\"caption\":\" 00:00 ◆ 00:00 \""), "");
+
+    const std::string listed = s.home + "演奏记录/temp.wav";
+    fs::copy_file(s.take(), listed);
+    const ScriptRun again = s.run(std::string(kPiano) + "click Labcmd(1)\n");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.find("\"mci\":\"open \\\"" + listed + "\\\""), "");
+}
+
 TEST(RecorderSession, AFileOfThePlayListShowsItsPositionAndLengthToItsEnd) {
     const struct {
         const char* name;
