@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace lumor {
 
@@ -209,9 +210,6 @@ bool SamplePages::takeBuffer(void* buffer) {
 
     // The loop FluidSynth scans for each sample, as it puts the loop points right first.
     const std::uint32_t maxEnd = std::uint32_t(chunkBytes_ / 2);
-    struct Scan {
-        std::uint32_t from, to;
-    };
     std::vector<Scan> scans;
     for (const Sample& s : samples_) {
         std::uint32_t from = s.loopStart, to = s.loopEnd;
@@ -223,23 +221,48 @@ bool SamplePages::takeBuffer(void* buffer) {
     }
     std::sort(scans.begin(), scans.end(),
               [](const Scan& a, const Scan& b) { return a.from < b.from; });
-    std::vector<std::int16_t> block(std::size_t(1) << 16);
+    // Loops that overlap another get their real data, so each scan sees what it would; the
+    // others their peaks, shared out among a few threads.
     auto* frames = reinterpret_cast<std::int16_t*>(buffer_);
+    std::vector<Scan> alone;
+    std::size_t work = 0;
     for (std::size_t i = 0; i < scans.size();) {
-        // Loops that overlap another get their real data, so each scan sees what it would.
         std::size_t j = i + 1;
         std::uint32_t to = scans[i].to;
         while (j < scans.size() && scans[j].from < to) to = std::max(to, scans[j++].to);
-        if (j > i + 1) {
-            if (!readAt(chunkAt_ + 2 * std::int64_t(scans[i].from), frames + scans[i].from,
-                        2 * std::size_t(to - scans[i].from)))
-                return false;
-            i = j;
-            continue;
+        if (j == i + 1) {
+            alone.push_back(scans[i]);
+            work += scans[i].to - scans[i].from;
+        } else if (!readAt(chunkAt_ + 2 * std::int64_t(scans[i].from), frames + scans[i].from,
+                           2 * std::size_t(to - scans[i].from))) {
+            return false;
         }
+        i = j;
+    }
+    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::thread> helpers;
+    std::vector<char> done(threads, 1);
+    std::size_t first = 0;
+    for (std::size_t t = 0; t < threads; ++t) {
+        std::size_t last = first, share = 0;
+        for (; last < alone.size() && (t + 1 == threads || share < work / threads); ++last)
+            share += alone[last].to - alone[last].from;
+        helpers.emplace_back([this, &alone, &done, first, last, t] {
+            done[t] = putPeaks(alone.data() + first, alone.data() + last);
+        });
+        first = last;
+    }
+    for (std::thread& h : helpers) h.join();
+    return std::all_of(done.begin(), done.end(), [](char ok) { return ok; });
+}
+
+bool SamplePages::putPeaks(const Scan* first, const Scan* last) {
+    std::vector<std::int16_t> block(std::size_t(1) << 16);
+    auto* frames = reinterpret_cast<std::int16_t*>(buffer_);
+    for (const Scan* scan = first; scan != last; ++scan) {
         int high = 0, low = 0;
-        for (std::uint32_t at = scans[i].from; at < scans[i].to;) {
-            const std::size_t n = std::min<std::size_t>(block.size(), scans[i].to - at);
+        for (std::uint32_t at = scan->from; at < scan->to;) {
+            const std::size_t n = std::min<std::size_t>(block.size(), scan->to - at);
             if (!readAt(chunkAt_ + 2 * std::int64_t(at), block.data(), 2 * n)) return false;
             for (std::size_t k = 0; k < n; ++k) {
                 high = std::max<int>(high, block[k]);
@@ -249,8 +272,13 @@ bool SamplePages::takeBuffer(void* buffer) {
         }
         // The scan keeps the larger of the highest value and minus the lowest. A silent loop
         // is left alone, its page untouched.
-        if (high != 0 || low != 0) frames[scans[i].from] = std::int16_t(high > -low ? high : low);
-        ++i;
+        if (high != 0 || low != 0) frames[scan->from] = std::int16_t(high > -low ? high : low);
+        // Its other pages read as the system's page of zeros, mapped here at once rather than
+        // one fault at a time in FluidSynth's scan.
+        const std::uintptr_t from =
+            reinterpret_cast<std::uintptr_t>(frames + scan->from) / kPage * kPage;
+        const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(frames + scan->to);
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_READ);
     }
     return true;
 }

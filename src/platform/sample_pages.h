@@ -65,8 +65,13 @@ class SamplePages {
     SamplePages() = default;
     bool readLayout();
     bool readAt(std::int64_t offset, void* to, std::size_t bytes) const;
+    // The frames of a loop FluidSynth scans: [from, to).
+    struct Scan {
+        std::uint32_t from, to;
+    };
     // FluidSynth's read of the sample chunk into `buffer`: the loops' peaks put in.
     bool takeBuffer(void* buffer);
+    bool putPeaks(const Scan* first, const Scan* last);
     void clearBuffer();
     const std::vector<std::uint32_t>* samplesOf(int bank, int program) const;
     // The buffer's pages a sample's frames lie on: [first, last).
