@@ -8,13 +8,13 @@
 //    loaded and audio running);
 //  - start to exit: a headless `lumor script` session with nothing in it rendered to a WAV
 //    file (start, load, render, exit), against the command from start to the end of its
-//    `quit`.
+//    `quit`;
+//  - with each, the process's peak memory (its largest resident set, VmHWM) run by run.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -97,7 +97,7 @@ struct Side {
     explicit Side(const char* n) : name(n) {}
     const char* name;
     lumor::bench::Runs ms;
-    long maxRssKb = 0;
+    lumor::bench::Runs peakMb;
     std::string problem;
     void add(const Run& r, double ms_) {
         if (r.status != 0 || ms_ < 0) {
@@ -105,14 +105,16 @@ struct Side {
             return;
         }
         ms.add(ms_);
-        maxRssKb = std::max(maxRssKb, r.maxRssKb);
+        peakMb.add(double(r.maxRssKb) / 1024.0);
     }
     void print() const {
-        if (!problem.empty() || ms.empty())
+        if (!problem.empty() || ms.empty()) {
             std::printf("    %-34s %s\n", name, problem.empty() ? "no run" : problem.c_str());
-        else
-            std::printf("    %-34s %s, peak RSS %.0f MB\n", name,
-                        lumor::bench::summary(ms, "ms", "%.0f").c_str(), maxRssKb / 1024.0);
+            return;
+        }
+        std::printf("    %-34s %s\n", name, lumor::bench::summary(ms, "ms", "%.0f").c_str());
+        std::printf("    %-34s %s\n", "  peak memory (VmHWM)",
+                    lumor::bench::summary(peakMb, "MB", "%.1f").c_str());
     }
 };
 
