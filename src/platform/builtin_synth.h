@@ -29,7 +29,8 @@ class SamplePages;
 
 class BuiltinSynth {
   public:
-    // Creates the synthesizer and loads the SoundFont (slow: ~130 ms for FluidR3_GM).
+    // Creates the synthesizer and loads the SoundFont (slow: ~130 ms for FluidR3_GM, ~75 ms
+    // with samples on demand).
     // Null with `problem` set to one sentence for the user when the file cannot be used
     // (unusableSoundFontMessage for the SoundFont's faults).
     static std::unique_ptr<BuiltinSynth> create(const SynthConfig& config, std::string& problem);

@@ -39,6 +39,8 @@ struct Records {
     std::size_t at(std::size_t i, std::size_t field) const { return i * size + field; }
 };
 
+constexpr std::int64_t kMaxParsed = 64 << 20;
+
 // The generators that name a preset zone's instrument and an instrument zone's sample.
 constexpr std::uint16_t kInstrumentGen = 41, kSampleGen = 53;
 
@@ -177,8 +179,12 @@ bool SamplePages::readLayout() {
     }
     sampleRefs_.assign(samples_.size(), 0);
 
+    // What FluidSynth parses is held in memory while it loads: a few hundred kilobytes in a
+    // SoundFont of any size, unless its layout is odd.
+    const std::int64_t tailBytes = fileSize_ - chunkAt_ - std::int64_t(chunkBytes_);
+    if (chunkAt_ > kMaxParsed || tailBytes > kMaxParsed) return false;
     head_.resize(std::size_t(chunkAt_));
-    tail_.resize(std::size_t(fileSize_ - chunkAt_ - std::int64_t(chunkBytes_)));
+    tail_.resize(std::size_t(tailBytes));
     return readAt(0, head_.data(), head_.size()) &&
            readAt(chunkAt_ + std::int64_t(chunkBytes_), tail_.data(), tail_.size());
 }

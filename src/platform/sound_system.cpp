@@ -162,6 +162,8 @@ struct SoundSystem::Impl {
     ~Impl() {
         output.reset();  // the callback has stopped from here on
         if (loader.joinable()) loader.join();
+        // The media device closes its file after the synthesizer has gone: nothing to let go.
+        media.pinPresetsWith(nullptr);
     }
 
     SoundOptions options;

@@ -9,9 +9,11 @@
 #include <fstream>
 #include <thread>
 
+#include "midi_bytes.h"
 #include "platform/alsa_midi.h"
 #include "platform/audio_analysis.h"
 #include "platform/audio_engine.h"
+#include "platform/media_device.h"
 #include "platform/soundfont.h"
 #include "platform/stderr_capture.h"
 #include "platform/virtual_clock.h"
@@ -151,6 +153,28 @@ TEST(SoundSystem, SamplesThatCannotBeReadWhenFirstNeededAreToldOnceAsAMessagesEr
         sound.engine().render(block.data(), 128);
         for (float v : block) ASSERT_EQ(v, 0.0f);
     }
+}
+
+TEST(SoundSystem, AMidiFileStillOpenWhenTheSoundGoesIsClosedSafely) {
+    TempFolder dir;
+    MidiTrack t;
+    t.at(0, {0xC0, 40}).note(0, 4800, 0, 60);
+    const std::string file = dir.path() + "open.mid";
+    std::ofstream(file, std::ios::binary) << midiFile(0, 480, {t.chunk()});
+    VirtualClock clock;
+    auto sound = std::make_unique<SoundSystem>(clock, manual(kTimGM6mbPath));
+    sound->startLoading();
+    ASSERT_TRUE(sound->waitLoaded(10000));
+    std::string answer;
+    ASSERT_EQ(sound->media().command("open " + file + " alias NOWMUSIC type sequencer", answer), 0);
+    ASSERT_EQ(sound->media().command("play NOWMUSIC", answer), 0);
+    std::vector<float> block(256);
+    for (int i = 0; i < 50; ++i) {
+        clock.set(TimeUs(i * 128 * 1e6 / 44100));
+        sound->engine().render(block.data(), 128);
+    }
+    // The media device closes the file on its way out, after the synthesizer has gone.
+    sound.reset();
 }
 
 TEST(SoundSystem, TheNullDeviceNeverRunsAheadOfRealTime) {
