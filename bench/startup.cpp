@@ -9,7 +9,9 @@
 //  - start to exit: a headless `lumor script` session with nothing in it rendered to a WAV
 //    file (start, load, render, exit), against the command from start to the end of its
 //    `quit`;
-//  - with each, the process's peak memory (its largest resident set, VmHWM) run by run.
+//  - with each, the process's peak memory (its largest resident set, VmHWM) run by run;
+//  - a newly chosen instrument: the time the live synthesizer takes to read a preset's samples
+//    at its program change (from the page cache), for every program of the SoundFont.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -23,6 +25,8 @@
 #include <vector>
 
 #include "measure.h"
+#include "platform/builtin_synth.h"
+#include "platform/sample_pages.h"
 
 namespace {
 
@@ -126,6 +130,30 @@ void printRatio(const char* what, const Side& ours, const Side& theirs) {
     std::printf("    %-34s %s\n", what, lumor::bench::summary(ratio, "").c_str());
 }
 
+// Every program of bank 0 pinned and let go in turn on a synthesizer holding its samples on
+// demand, as a program change pins it on the window thread.
+void printPinning(const std::string& font) {
+    lumor::SynthConfig config;
+    config.soundFont = font;
+    config.samplesOnDemand = true;
+    std::string problem;
+    const auto synth = lumor::BuiltinSynth::create(config, problem);
+    lumor::SamplePages* pages = synth ? synth->samplePages() : nullptr;
+    if (!pages) return;
+    lumor::bench::Runs ms, mb;
+    for (int program = 0; program < 128; ++program) {
+        if (!pages->hasPreset(0, program)) continue;
+        const auto t0 = Clock::now();
+        pages->pin(0, program);
+        ms.add(msSince(t0));
+        mb.add(double(pages->residentBytes()) / (1 << 20));
+        pages->unpin(0, program);
+    }
+    std::printf("  a newly chosen instrument's samples read at its program change:\n");
+    std::printf("    %-34s %s\n", "time", lumor::bench::summary(ms, "ms").c_str());
+    std::printf("    %-34s %s\n", "samples read", lumor::bench::summary(mb, "MB").c_str());
+}
+
 }  // namespace
 
 int main() {
@@ -180,6 +208,7 @@ int main() {
         headless.print();
         commandExit.print();
         printRatio("Lumor / fluidsynth:", headless, commandExit);
+        printPinning(font);
     }
     std::filesystem::remove_all(home);
     return 0;
