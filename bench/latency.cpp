@@ -1,8 +1,11 @@
 // Key-to-sound latency, two ways:
-//  - key to sound as a person hears it: from the NoteOn call (through the MidiOut module)
-//    or the key press on the main form, to the first sample of the note in the output
-//    stream, found by tapping the output; the null device runs in real time, so this is
-//    what the program adds before a sound card's own buffer;
+//  - key to sound as a person hears it: from the key press on the main form, or the NoteOn
+//    call through the MidiOut module (as a key's handler sends it, promptly, and as a timer's
+//    handler sends it, on the clock), to the first sample of the note in the output stream,
+//    found by tapping the output; the null device runs in real time, so this is what the
+//    program adds before a sound card's own buffer. A timer's note should stay exactly one
+//    period behind its send, plus the wait for its 64-frame step; a key's note should start
+//    at the first step of the next period;
 //  - the cost of the code path: from the same calls to the moment the audio callback takes
 //    the note-on from its queue, with the callback running back to back.
 #include <stdlib.h>
@@ -31,6 +34,10 @@ using namespace lumor;
 using Steady = std::chrono::steady_clock;
 
 namespace {
+
+// Presses of each real-time way: the wait for a period's start is spread evenly over the
+// period, so the median of a few hundred would still move by a tenth of a millisecond.
+constexpr int kPresses = 1000;
 
 // Runs the callback back to back on its own thread, as a device that never makes it
 // wait would: what is left is the cost of the path itself.
@@ -94,6 +101,8 @@ struct Trial {
     std::function<void()> trigger, after;
     std::function<void()> arm;
     std::function<std::optional<Steady::time_point>()> arrived;
+    // When the note was sent, for a trigger that waits before it sends (a timer's).
+    std::function<Steady::time_point()> sentAt;
 };
 
 Figures measure(const Trial& trial, int trials, bool spread) {
@@ -102,8 +111,9 @@ Figures measure(const Trial& trial, int trials, bool spread) {
         // Real-time runs start at every phase of the period.
         if (spread) std::this_thread::sleep_for(std::chrono::microseconds(300 + (i * 7919) % 3000));
         trial.arm();
-        const auto t0 = Steady::now();
+        auto t0 = Steady::now();
         trial.trigger();
+        if (trial.sentAt) t0 = trial.sentAt();
         std::optional<Steady::time_point> end;
         while (!(end = trial.arrived()) && Steady::now() - t0 < std::chrono::milliseconds(100)) {
         }
@@ -163,14 +173,43 @@ void watchHeard(Trial& t, FirstSound& tap) {
     t.arrived = [&tap] { return tap.heard(); };
 }
 
-// NoteOn through the MidiOut module.
-Figures noteOnPath(Rig& rig, int trials, bool spread, FirstSound* tap) {
+// How the note of a NoteOn trial is sent.
+enum class Sender { Clock, Key, Timer };
+
+// NoteOn through the MidiOut module: on the clock (as nothing a person did sends it), in a
+// key's handler, or in a timer's handler that the queue runs as the window's timer driver
+// does, at its deadline.
+Figures noteOnPath(Rig& rig, Sender sender, int trials, bool spread, FirstSound* tap) {
     DrumStepTable drums;
     MidiOut midi(rig.ports, drums);
     midi.OpenMidiOut(-1);
     midi.ProgramChange(0, 0, 0);
+    Timer timer(rig.timers, 1);
+    Steady::time_point sent;
+    timer.onTimer = [&] {
+        sent = Steady::now();
+        midi.NoteOn(0, 60, 100);
+        timer.stop();
+    };
     Trial t;
-    t.trigger = [&] { midi.NoteOn(0, 60, 100); };
+    switch (sender) {
+        case Sender::Clock:
+            t.trigger = [&] { midi.NoteOn(0, 60, 100); };
+            break;
+        case Sender::Key:
+            t.trigger = [&] {
+                MidiOut::PromptScope key(midi);
+                midi.NoteOn(0, 60, 100);
+            };
+            break;
+        case Sender::Timer:
+            t.trigger = [&] {
+                timer.start();
+                while (timer.enabled()) rig.timers.runDue(rig.clock.now());
+            };
+            t.sentAt = [&] { return sent; };
+            break;
+    }
     t.after = [&] {
         midi.NoteOff(0, 60);
         midi.ControlChange(0, 120, 0);  // all sound off: no pile of releasing voices
@@ -219,8 +258,9 @@ int main() {
     // a note stands out; chorus and reverb do not change when a note starts.
     o.chorusAndReverb = false;
     std::printf(
-        "SoundFont %s, period %d frames (%.2f ms); messages are applied one period behind, at "
-        "the next 64-frame step\n",
+        "SoundFont %s, period %d frames (%.2f ms); a key's messages are applied at the first "
+        "64-frame step of the next period, a timer's one period behind, at the next 64-frame "
+        "step\n",
         font.path.c_str(), o.periodFrames, o.periodFrames * 1000.0 / AudioEngine::kSampleRate);
     {
         o.runOutput = true;
@@ -232,8 +272,26 @@ int main() {
             "key to sound: to the first sample of the note in the output stream (null device "
             "in real time%s; a sound card adds its own buffer):\n",
             rig.sound.usingNullDevice() ? "" : ", but a sound card opened");
-        print("NoteOn -> first sample of the note", noteOnPath(rig, 400, true, &tap));
-        print("key press (G) -> first sample", keyPath(rig, folder, 400, true, &tap));
+        print("key press (G) -> first sample", keyPath(rig, folder, kPresses, true, &tap));
+        print("NoteOn in a key's handler -> first sample",
+              noteOnPath(rig, Sender::Key, kPresses, true, &tap));
+        const Figures timer = noteOnPath(rig, Sender::Timer, kPresses, true, &tap);
+        print("NoteOn in a timer's handler -> first sample", timer);
+        print("NoteOn on the clock -> first sample",
+              noteOnPath(rig, Sender::Clock, kPresses, true, &tap));
+        if (!timer.us.empty()) {
+            // One period, then the wait for the step (under 64 frames), then the attack.
+            const double periodUs = o.periodFrames * 1e6 / AudioEngine::kSampleRate;
+            const double stepUs = kStepFrames * 1e6 / AudioEngine::kSampleRate;
+            const auto outside = std::count_if(timer.us.begin(), timer.us.end(), [&](double us) {
+                return us < periodUs || us > periodUs + stepUs + 200;
+            });
+            std::printf(
+                "  a timer's note minus one period: %.1f .. %.1f us (the step is %.1f us); %zu "
+                "of %zu outside one period + one step + 200 us\n",
+                timer.us.front() - periodUs, timer.us.back() - periodUs, stepUs, size_t(outside),
+                timer.us.size());
+        }
         rig.sound.engine().setTap(nullptr);
     }
     {
@@ -241,7 +299,8 @@ int main() {
         Rig rig(o);
         BackToBack audio(rig.sound.engine());
         std::printf("the cost of the code path (callback running back to back, no waiting):\n");
-        print("NoteOn -> note-on taken by the callback", noteOnPath(rig, 5000, false, nullptr));
+        print("NoteOn -> note-on taken by the callback",
+              noteOnPath(rig, Sender::Clock, 5000, false, nullptr));
         print("key press (G) -> note-on taken", keyPath(rig, folder, 2000, false, nullptr));
         std::printf("SoundFont loaded on the worker in %.0f ms\n", rig.loadMs);
     }
