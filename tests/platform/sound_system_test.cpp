@@ -9,15 +9,19 @@
 #include <fstream>
 #include <thread>
 
+#include "core/midi_out.h"
+#include "core/timers.h"
 #include "midi_bytes.h"
 #include "platform/alsa_midi.h"
 #include "platform/audio_analysis.h"
 #include "platform/audio_engine.h"
 #include "platform/media_device.h"
+#include "platform/scripted.h"
 #include "platform/soundfont.h"
 #include "platform/stderr_capture.h"
 #include "platform/virtual_clock.h"
 #include "support/temp_folder.h"
+#include "support/test_ports.h"
 
 namespace lumor::test {
 
@@ -124,7 +128,7 @@ TEST(SoundSystem, LoadsTheSoundFontOnAWorkerAndPlaysWhatWasSentMeanwhile) {
     EXPECT_GT(peak, 0.01f);
 }
 
-TEST(SoundSystem, SamplesThatCannotBeReadWhenFirstNeededAreToldOnceAsAMessagesError) {
+TEST(SoundSystem, SamplesThatCannotBeReadWhenFirstNeededAreToldOnceInABox) {
     TempFolder dir;
     const std::string font = dir.path() + "copy.sf2";
     std::filesystem::copy_file(kTimGM6mbPath, font);
@@ -132,21 +136,31 @@ TEST(SoundSystem, SamplesThatCannotBeReadWhenFirstNeededAreToldOnceAsAMessagesEr
     SoundOptions o = manual(font);
     o.chorusAndReverb = false;
     SoundSystem sound(clock, o);
-    std::uint32_t handle = 0;
-    ASSERT_EQ(sound.midi().open(-1, handle), 0);
+    TimerQueue timers{clock};
+    ScriptedDialogs dialogs;
+    SilentEffects effects;
+    SeededRandom random{1u};
+    TestApp app;
+    Ports ports{clock, timers, sound.midi(), dialogs, effects, random, app, nullptr, {}};
+    DrumStepTable drums;
+    MidiOut midi{ports, drums};
+    ASSERT_TRUE(midi.OpenMidiOut(-1));
     sound.startLoading();
     ASSERT_TRUE(sound.waitLoaded(10000));
     std::filesystem::resize_file(font, 4096);
-    EXPECT_EQ(sound.midi().shortMessage(handle, 0x00B0), 0);
-    const int code = sound.midi().shortMessage(handle, 0x28C0);  // program 40: not read yet
-    ASSERT_NE(code, 0);
-    const std::string text = sound.midi().errorText(code);
-    EXPECT_EQ(text, unusableSoundFontMessage(font, SoundFontFault::Damaged));
-    // Once: the next instrument that cannot be read is not told again, and the notes are
-    // silent while the program goes on.
-    EXPECT_EQ(sound.midi().shortMessage(handle, 0x49C1), 0);
-    EXPECT_EQ(sound.midi().promptMessage(handle, 0x6E4390), 0);
-    EXPECT_EQ(sound.midi().shortMessage(handle, 0x6E4891), 0);
+    // Instruments whose samples were never read: one box, however many of them, and the
+    // program goes on with their notes silent.
+    midi.ProgramChange(0, 0, 40);
+    midi.ProgramChange(1, 0, 73);
+    midi.NoteOn(0, 67, 110);
+    midi.NoteOn(1, 72, 110);
+    {
+        MidiOut::PromptScope prompt(midi);
+        midi.NoteOn(3, 60, 110);  // a channel played as it started
+    }
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, unusableSoundFontMessage(font, SoundFontFault::Damaged));
+    EXPECT_EQ(dialogs.boxes[0].caption, kProgramCaption);
     std::vector<float> block(256);
     for (int i = 0; i < 100; ++i) {
         clock.set(TimeUs(i * 128 * 1e6 / 44100));
