@@ -1,8 +1,10 @@
 // What the benchmarks that run the program in-process share: a stand-in for the running
-// program, a fresh program folder, and timings of many short calls.
+// program and its ports, a fresh program folder, the thread's CPU time, and timings of many
+// short calls.
 #pragma once
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,7 +13,12 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "core/app_ports.h"
 #include "core/ports.h"
+#include "core/timers.h"
+#include "platform/recording_midi.h"
+#include "platform/scripted.h"
+#include "platform/virtual_clock.h"
 
 namespace lumor::bench {
 
@@ -24,6 +31,27 @@ class BenchApp : public AppControl {
     void openWindow(WindowId) override {}
     void closeWindow(WindowId) override {}
 };
+
+// The program's ports on stand-ins: virtual time, a MIDI device that records what it is sent,
+// dialogs answered from a queue, no sound effects, a fixed seed; `folder` the program folder.
+struct StandInPorts {
+    explicit StandInPorts(const std::string& folder) { ports.env.programFolder = folder; }
+    VirtualClock clock;
+    TimerQueue timers{clock};
+    RecordingMidiBackend midi{clock};
+    ScriptedDialogs dialogs;
+    SilentEffects effects;
+    SeededRandom random{1u};
+    BenchApp app;
+    Ports ports{clock, timers, midi, dialogs, effects, random, app, nullptr, {}};
+};
+
+// The calling thread's own CPU time, in microseconds.
+inline double threadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
 
 // A fresh program folder under the temporary folder, with its sub-folders and the files a
 // first start installs; empty when it cannot be made. The caller removes it.

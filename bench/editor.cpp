@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_program.h"
 #include "app/main_form.h"
 #include "app/startup.h"
 #include "bench_program.h"
@@ -34,21 +33,15 @@ using Steady = std::chrono::steady_clock;
 
 namespace {
 
-double threadCpuUs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
-}
-
 double msSince(Steady::time_point t0) {
     return std::chrono::duration<double, std::milli>(Steady::now() - t0).count();
 }
 
 // A started main form and an editor on its state, as the editor button opens it, on a
 // recording MIDI device that has room for every message of a whole piece.
-struct Program {
+struct Program : bench::StandInPorts {
     explicit Program(const std::string& folder)
-        : ports{clock, timers, midi, dialogs, effects, random, app, nullptr, {folder, {}}},
+        : StandInPorts(folder),
           form(ports),
           context{form.s, form.midi, ports},
           editor(context, store, EditorLink{}) {
@@ -62,14 +55,6 @@ struct Program {
         editor.load();
         editor.activate();
     }
-    VirtualClock clock;
-    TimerQueue timers{clock};
-    RecordingMidiBackend midi{clock};
-    ScriptedDialogs dialogs;
-    SilentEffects effects;
-    SeededRandom random{1u};
-    HeadlessApp app;
-    Ports ports;
     MainForm form;
     EditorStore store;
     PartContext context;
@@ -196,11 +181,11 @@ int main() {
             cpuUs.reserve(kEditorCells + 1);
             const auto tick = p.editor.YYDS.onTimer;
             p.editor.YYDS.onTimer = [&] {
-                const double cpu0 = threadCpuUs();
+                const double cpu0 = bench::threadCpuUs();
                 const auto t0 = Steady::now();
                 tick();
                 us.push_back(std::chrono::duration<double, std::micro>(Steady::now() - t0).count());
-                cpuUs.push_back(threadCpuUs() - cpu0);
+                cpuUs.push_back(bench::threadCpuUs() - cpu0);
             };
             p.editor.ST2.userClick();
             while (editorPlaying(p.editor))

@@ -31,12 +31,6 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-double threadCpuUs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-}
-
 long residentKb() {
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
@@ -55,19 +49,10 @@ struct Figures {
 };
 
 // The program's ports on stand-ins, with the MIDI input.
-struct BenchPorts {
-    explicit BenchPorts(const std::string& folder, MidiInput& input) {
-        ports.env.programFolder = folder;
+struct BenchPorts : StandInPorts {
+    BenchPorts(const std::string& folder, MidiInput& input) : StandInPorts(folder) {
         ports.midiIn = &input;
     }
-    VirtualClock clock;
-    TimerQueue timers{clock};
-    RecordingMidiBackend midi{clock};
-    ScriptedDialogs dialogs;
-    SilentEffects effects;
-    SeededRandom random{1u};
-    BenchApp app;
-    Ports ports{clock, timers, midi, dialogs, effects, random, app, nullptr, {}};
 };
 
 // `perSecond` 0: as fast as the reader can.

@@ -45,12 +45,6 @@ using Steady = std::chrono::steady_clock;
 
 namespace {
 
-double threadCpuUs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
-}
-
 // FNV-1a over 16-bit samples: the same sound gives the same value.
 struct SampleHash {
     std::uint64_t value = 1469598103934665603ull;
@@ -108,11 +102,11 @@ class Rig {
             for (; next < events.size() && passStartUs + double(events[next].t) <= frameUs(frame_);
                  ++next)
                 engine.sendMidi(events[next].msg);
-            const double cpu0 = threadCpuUs();
+            const double cpu0 = bench::threadCpuUs();
             const auto t0 = Steady::now();
             engine.render(block.data(), period);
             pass.callbackUs.add(t0);
-            pass.callbackCpuUs.us.push_back(threadCpuUs() - cpu0);
+            pass.callbackCpuUs.us.push_back(bench::threadCpuUs() - cpu0);
             if (pass.callbackUs.us.back() > period * 1e6 / AudioEngine::kSampleRate)
                 ++pass.overruns;
             for (float v : block) pass.rendered.add(toPcm16(v));
