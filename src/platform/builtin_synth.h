@@ -69,10 +69,10 @@ class BuiltinSynth {
     static constexpr int kFileChannelBase = 16;
     static constexpr int kChannels = 32;
 
-  private:
     // How often the audio thread looks at the voices, in frames rendered.
     static constexpr int kVoiceLookFrames = 2048;
 
+  private:
     BuiltinSynth() = default;
     void publishPreset(int channel);
     void lookAtVoices();

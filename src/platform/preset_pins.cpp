@@ -12,6 +12,9 @@ constexpr int kDrumChannel = 9;
 constexpr int kDrumBank = 128;
 // The channels a MIDI file plays on.
 constexpr std::uint32_t kFileChannels = 0xFFFFu << BuiltinSynth::kFileChannelBase;
+// A preset nothing wants stays about five seconds of sound, so that music going back and forth
+// between instruments (the editor's bars, a score's presets) reads each of them once.
+constexpr std::uint64_t kLingerLooks = 5 * 44100 / BuiltinSynth::kVoiceLookFrames;
 
 }  // namespace
 
@@ -136,10 +139,10 @@ void PresetPins::letGo() {
             ++it;
             continue;
         }
-        // Two looks on: by then the audio thread has taken every message sent so far.
+        // By then the audio thread has long taken every message sent so far.
         if (!pin.retired) {
             pin.retired = true;
-            pin.look = looks + 2;
+            pin.look = looks + kLingerLooks;
             ++it;
             continue;
         }

@@ -7,9 +7,9 @@
 // thread only ever meets samples that are already there, and the first note of a newly chosen
 // instrument sounds as soon as any other. A MIDI file's presets are pinned when it is opened.
 //
-// A preset no channel and no file wants any more is let go of once the audio thread no longer
-// has it on a channel and no voice that may play it sounds (the synthesizer's looks at its
-// voices tell). The percussion kit the drum channel starts with stays.
+// A preset no channel and no file wants any more is let go of a few seconds later, once the
+// audio thread no longer has it on a channel and no voice that may play it sounds (the
+// synthesizer's looks at its voices tell). The percussion kit the drum channel starts with stays.
 //
 // Before the synthesizer is loaded the presets asked for are noted, and attach(), on the
 // loading thread before the synthesizer is published, pins them all.

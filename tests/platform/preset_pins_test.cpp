@@ -114,13 +114,17 @@ void playSession(Rig& r) {
         off(1, 64 + i);
     }
     r.program(0, 73);
-    r.renderTo(3500);
-    r.program(0, 19);  // chosen again, after the engine let it go
-    note(0, 67);
-    r.renderTo(4200);
-    off(0, 67);
-    r.renderTo(6500);
+    r.renderTo(9000);
     r.send(msg(0xB0 | 5, 7, 100));  // what may go goes as the next message is sent
+    if (r.pages()) {
+        EXPECT_FALSE(r.pins.pinned({0, 19}));
+    }
+    r.program(0, 19);  // chosen again, after it was let go
+    note(0, 67);
+    r.renderTo(9700);
+    off(0, 67);
+    r.renderTo(16000);
+    r.send(msg(0xB0 | 5, 7, 100));
 }
 
 TEST(PresetPins, ASessionThatChangesInstrumentsSoundsExactlyAsWithEverySampleLoaded) {
@@ -164,7 +168,7 @@ TEST(PresetPins, AMidiFileThePlayerPlaysSoundsAsWithEverySampleLoaded) {
             r->media.play();
             r->renderTo(double(length) + 1500);
             r->media.closeFile();
-            r->renderTo(double(length) + 2500);
+            r->renderTo(double(length) + 8000);
             r->send(msg(0xB0 | 5, 7, 100));
         }
         float peak = 0;
@@ -246,15 +250,16 @@ TEST(PresetPins, APresetStaysWhileAVoiceOfItSoundsAndGoesOnceItHasEnded) {
     r.send(msg(0x90, 60, 100));
     r.renderTo(200);
     r.program(0, 40);
-    for (int i = 0; i < 10; ++i) {
+    // Held well past the seconds a preset nothing wants stays.
+    for (int i = 0; i < 80; ++i) {
         r.renderTo(300 + 100.0 * i);
         r.send(msg(0xB0 | 5, 7, 100));  // anything sent lets go of what may go
     }
     EXPECT_TRUE(r.pins.pinned({0, 19})) << "its note still sounds";
     EXPECT_TRUE(r.pages()->holds(0, 19));
     r.send(msg(0x80, 60));
-    for (int i = 0; i < 30; ++i) {
-        r.renderTo(1300 + 100.0 * i);
+    for (int i = 0; i < 20; ++i) {
+        r.renderTo(8300 + 100.0 * i);
         r.send(msg(0xB0 | 5, 7, 100));
     }
     EXPECT_FALSE(r.pins.pinned({0, 19}));
