@@ -21,10 +21,6 @@ std::string slurp(const std::string& path) {
     return ss.str();
 }
 
-size_t entriesIn(const std::string& dir) {
-    return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-}
-
 TEST(AtomicFile, ReplacesTheFileAndKeepsItsPermissions) {
     TempFolder tmp;
     const std::string path = tmp.path() + "f.txt";

@@ -43,15 +43,6 @@ std::vector<float> tone(double hz, long frames) {
     return s;
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-size_t entriesIn(const std::string& dir) {
-    return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-}
-
 // The program's sound driven by hand, its media device given to the command layer.
 struct Live : TestPorts {
     Live() : sound(soundClock, options()) {
@@ -229,7 +220,7 @@ TEST(LiveMedia, ATakeLivesInAPrivateFileUntilItIsForgotten) {
     EXPECT_EQ(r.answer, "1000");
     const std::string target = r.out.path() + "temp.wav";
     ASSERT_EQ(r.send("save NOWMUSIC " + quoteMediaPath(target)), 0);
-    EXPECT_EQ(slurp(target), slurp(take));
+    EXPECT_EQ(readAll(target), readAll(take));
     EXPECT_EQ(readWav(target).frames(), kRate);
     // A second take replaces the first in the same way; closing forgets it.
     r.record(500);
@@ -252,7 +243,7 @@ TEST(LiveMedia, ATakeOrASaveTheDiskCannotHoldLeavesThePreviousFile) {
     const std::string target = r.out.path() + "temp.wav";
     r.record(500);
     ASSERT_EQ(r.send("save NOWMUSIC " + target), 0);
-    const std::string previous = slurp(target);
+    const std::string previous = readAll(target);
     ASSERT_GT(previous.size(), 80000u);
 
     // The disk fills up during the take: the take is incomplete and is not saved, even once
@@ -263,7 +254,7 @@ TEST(LiveMedia, ATakeOrASaveTheDiskCannotHoldLeavesThePreviousFile) {
         EXPECT_EQ(r.send("save NOWMUSIC " + target), kMediaCannotSave);
     }
     EXPECT_EQ(r.send("save NOWMUSIC " + target), kMediaCannotSave);
-    EXPECT_EQ(slurp(target), previous);
+    EXPECT_EQ(readAll(target), previous);
 
     // The disk fills up during the save of a whole take.
     r.record(1000);
@@ -271,7 +262,7 @@ TEST(LiveMedia, ATakeOrASaveTheDiskCannotHoldLeavesThePreviousFile) {
         FileSizeLimit limit(previous.size() + 4096);
         EXPECT_EQ(r.send("save NOWMUSIC " + target), kMediaCannotSave);
     }
-    EXPECT_EQ(slurp(target), previous);
+    EXPECT_EQ(readAll(target), previous);
     EXPECT_EQ(entriesIn(r.out.path()), 1u) << "a temporary file was left behind";
 
     // A folder that is not there, or (for anyone but root) one that cannot be written.
@@ -280,7 +271,7 @@ TEST(LiveMedia, ATakeOrASaveTheDiskCannotHoldLeavesThePreviousFile) {
         fs::permissions(r.out.path(), fs::perms::owner_read | fs::perms::owner_exec);
         EXPECT_EQ(r.send("save NOWMUSIC " + target), kMediaCannotSave);
         fs::permissions(r.out.path(), fs::perms::owner_all);
-        EXPECT_EQ(slurp(target), previous);
+        EXPECT_EQ(readAll(target), previous);
     }
     // The take itself was whole: with room again it saves.
     ASSERT_EQ(r.send("save NOWMUSIC " + target), 0);

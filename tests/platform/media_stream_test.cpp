@@ -43,11 +43,6 @@ std::string writeFile(const std::string& path, const std::string& bytes) {
     return path;
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Every stereo frame the stream gives from where it stands.
 std::vector<float> readAll(MediaStream& s) {
     std::vector<float> out, block(2 * 1000);
@@ -203,7 +198,7 @@ TEST(StreamPlayer, PlaysAnMp3AsItsDecoderGivesIt) {
 TEST(MediaStream, BadFilesFailToOpenOrPlayWhatTheyHoldAndEnd) {
     Fixtures f;
     const std::string d = f.dir.path();
-    const std::string wavBytes = slurp(f.stereo), mp3Bytes = slurp(f.mp3);
+    const std::string wavBytes = test::readAll(f.stereo), mp3Bytes = test::readAll(f.mp3);
     std::mt19937 random(7);
     std::string noise(20000, '\0');
     for (char& c : noise) c = char(random());

@@ -35,15 +35,6 @@ std::vector<float> twoTones(long frames) {
     return s;
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-size_t entriesIn(const std::string& dir) {
-    return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-}
-
 // Everything an encoder told its handlers, in order.
 struct Heard {
     explicit Heard(Mp3Encoder& e) {
@@ -177,7 +168,7 @@ TEST(Mp3Encoder, AFailureIsReportedWithItsReasonAndLeavesNoFile) {
             EXPECT_FALSE(heard.failures[0].empty());
         }
         EXPECT_FALSE(fs::exists(dir + "a.mp3"));
-        EXPECT_EQ(slurp(previous), "an older MP3");
+        EXPECT_EQ(readAll(previous), "an older MP3");
         EXPECT_TRUE(fs::is_directory(dir + "taken.mp3"));
         EXPECT_EQ(entriesIn(dir), 4u);
     }

@@ -10,6 +10,7 @@
 
 #include "platform/session_log.h"
 #include "support/media_doubles.h"
+#include "support/temp_folder.h"
 #include "support/test_ports.h"
 
 namespace lumor::test {
@@ -30,10 +31,6 @@ struct MediaFixture : TestPorts {
     }
     ScriptedMediaDevice device;
 };
-
-size_t entriesIn(const std::string& dir) {
-    return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-}
 
 TEST(MediaCommands, DeviceTypeComesFromTheLastThreeCharactersInAnyCase) {
     const struct {

@@ -53,10 +53,6 @@ std::string samplesOf(const std::string& wav) {
     return {};
 }
 
-size_t entriesIn(const std::string& dir) {
-    return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-}
-
 // A program folder whose name holds a blank and Chinese characters (the device gets its paths
 // in quotes), kept over the sessions of one test.
 struct RecorderSession {

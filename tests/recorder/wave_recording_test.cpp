@@ -10,6 +10,7 @@
 
 #include "support/file_size_limit.h"
 #include "support/media_doubles.h"
+#include "support/temp_folder.h"
 #include "support/test_ports.h"
 
 namespace lumor::test {
@@ -31,15 +32,6 @@ struct RecordingFixture : TestPorts {
     }
     ScriptedMediaDevice device;
 };
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-size_t entriesIn(const std::string& dir) {
-    return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-}
 
 TEST(WaveRecording, TheFirstTakeSendsRecordThenRecordOverwrite) {
     RecordingFixture f;
@@ -187,12 +179,12 @@ TEST(WaveRecording, AWavSaveIsAByteCopyReplacingTheTarget) {
     std::ofstream(saved, std::ios::binary) << "an older take";
     std::string error;
     ASSERT_TRUE(copyTake(take, saved, error)) << error;
-    EXPECT_EQ(slurp(saved), bytes);
-    EXPECT_EQ(slurp(take), bytes);
+    EXPECT_EQ(readAll(saved), bytes);
+    EXPECT_EQ(readAll(take), bytes);
     EXPECT_EQ(entriesIn(tmp.path()), 2u);
     // Onto itself, too.
     ASSERT_TRUE(copyTake(take, take, error)) << error;
-    EXPECT_EQ(slurp(take), bytes);
+    EXPECT_EQ(readAll(take), bytes);
 }
 
 TEST(WaveRecording, AFailedCopyLeavesThePreviousFileAndNoTrace) {
@@ -204,7 +196,7 @@ TEST(WaveRecording, AFailedCopyLeavesThePreviousFileAndNoTrace) {
     // The take is missing.
     EXPECT_FALSE(copyTake(take, saved, error));
     EXPECT_EQ(error, "录音文件不存在");
-    EXPECT_EQ(slurp(saved), "an older take");
+    EXPECT_EQ(readAll(saved), "an older take");
     // The target's folder is missing; the take is a folder.
     std::ofstream(take, std::ios::binary) << "new take";
     error.clear();
@@ -214,7 +206,7 @@ TEST(WaveRecording, AFailedCopyLeavesThePreviousFileAndNoTrace) {
     error.clear();
     EXPECT_FALSE(copyTake(tmp.path() + "dir.wav", saved, error));
     EXPECT_FALSE(error.empty());
-    EXPECT_EQ(slurp(saved), "an older take");
+    EXPECT_EQ(readAll(saved), "an older take");
     EXPECT_EQ(entriesIn(tmp.path()), 3u);
 
     // The disk fills during the copy.
@@ -225,7 +217,7 @@ TEST(WaveRecording, AFailedCopyLeavesThePreviousFileAndNoTrace) {
         EXPECT_FALSE(copyTake(take, saved, error));
     }
     EXPECT_FALSE(error.empty());
-    EXPECT_EQ(slurp(saved), "an older take");
+    EXPECT_EQ(readAll(saved), "an older take");
     EXPECT_EQ(entriesIn(tmp.path()), 3u);
 }
 

@@ -10,11 +10,6 @@
 
 namespace lumor::test {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 Outcome runLumor(const std::vector<std::string>& args) {
     TempFolder tmp;
     const std::string out = tmp.path() + "out", err = tmp.path() + "err";

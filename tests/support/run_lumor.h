@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace lumor::test {
 
 struct Outcome {
@@ -15,8 +17,5 @@ struct Outcome {
 // Runs the program with its arguments and without a display (no DISPLAY, WAYLAND_DISPLAY or
 // QT_QPA_PLATFORM), as on a server or over ssh.
 Outcome runLumor(const std::vector<std::string>& args);
-
-// A file's bytes; empty when it cannot be read.
-std::string readAll(const std::string& path);
 
 }  // namespace lumor::test

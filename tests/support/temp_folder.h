@@ -1,4 +1,5 @@
-// A fresh, empty folder under the system's temporary folder, removed afterwards.
+// A fresh, empty folder under the system's temporary folder, removed afterwards, and the
+// small file reads tests make in one.
 #pragma once
 
 #include <filesystem>
@@ -18,5 +19,10 @@ class TempFolder {
   private:
     std::string path_;
 };
+
+// The bytes of a file; empty when it cannot be read.
+std::string readAll(const std::string& path);
+// How many entries a folder holds (0 when it cannot be read).
+size_t entriesIn(const std::string& dir);
 
 }  // namespace lumor::test
