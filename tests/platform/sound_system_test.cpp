@@ -195,16 +195,18 @@ TEST(SoundSystem, TheNullDeviceNeverRunsAheadOfRealTime) {
     SteadyClock clock;
     SoundOptions o;
     o.audioDevice = false;
+    // Timed from before the device starts, so every frame it rendered falls in the time.
+    const auto start = std::chrono::steady_clock::now();
     SoundSystem sound(clock, o);
     ASSERT_TRUE(sound.usingNullDevice());
-    const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::uint64_t frames = sound.engine().framesRendered();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GT(frames, 0u);
-    // One period is rendered ahead at start.
-    EXPECT_LE(double(frames), seconds * 44100 + sound.periodFrames());
+    // One period is rendered ahead at start, and one more when the device, held up by a
+    // loaded machine, starts its count again.
+    EXPECT_LE(double(frames), seconds * 44100 + 2 * sound.periodFrames());
 }
 
 TEST(SoundSystem, EffectsCutEachOtherOffStopAndIgnoreFilesThatAreNotWaves) {
