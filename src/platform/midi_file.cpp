@@ -72,6 +72,8 @@ bool readTrack(TrackReader r, MidiFile& file, std::int64_t& lastTick, ChannelPre
         std::uint32_t delta = 0;
         if (!r.varLen(delta)) return false;
         tick += delta;
+        // A delta ending the track has no event: the byte after it belongs to the next chunk.
+        if (r.at >= r.end) return false;
         std::uint8_t status = std::uint8_t(r.s[r.at]);
         if (status & 0x80) {
             ++r.at;

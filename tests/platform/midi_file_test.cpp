@@ -133,6 +133,10 @@ TEST(MidiFile, RefusesWhatThePlayerCouldNotPlay) {
     std::string rmiChunkWrapping = rmiFile(ok);
     rmiChunkWrapping.insert(12, std::string("LIST\xF8\xFF\xFF\xFF", 8));
     std::vector<std::string> tooManyTracks(129, track);
+    // A second track ending in a delta without its event, a note-on after it outside the track.
+    const std::string deltaWithoutEvent =
+        midiFile(1, 480, {track, std::string("MTrk\0\0\0\1\0", 9)}) +
+        std::string("\x90\x3C\x40\0\0\0\0\0", 8);
     const struct {
         const char* what;
         std::string bytes;
@@ -152,6 +156,7 @@ TEST(MidiFile, RefusesWhatThePlayerCouldNotPlay) {
         {"an RMI without its data", rmiWithoutData},
         {"an RMI whose data runs past the file", rmiDataTooLong},
         {"an RMI chunk whose size runs past the file", rmiChunkWrapping},
+        {"a delta without its event at the end of a track", deltaWithoutEvent},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
