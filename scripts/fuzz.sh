@@ -98,16 +98,20 @@ for t in "${targets[@]}"; do
 done
 wait
 
-# Executions: the final statistics of one process, or the fork mode's last progress line.
+# Executions: the final statistics of one process; with -fork, the parent's last progress line
+# (its own final statistics count nothing).
 found=0
 printf '%-18s %14s %10s  %s\n' target executions exec/s findings
 for t in "${targets[@]}"; do
   log=$build/logs/$t.log
-  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' ||
-    true)
-  [ -z "$execs" ] && execs=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#' || true)
-  rate=$(grep -o 'stat::average_exec_per_sec: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || true)
-  [ -z "$rate" ] && rate=$(grep -oE 'exec/s:? [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+$' || true)
+  if [ "$(forks_of "$t")" -gt 1 ]; then
+    execs=$(grep -oE '^#[0-9]+:' "$log" | tail -1 | tr -d '#:' || true)
+    rate=$(grep -E '^#[0-9]+:' "$log" | tail -1 | grep -oE 'exec/s [0-9]+' | grep -oE '[0-9]+$' ||
+      true)
+  else
+    execs=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" | grep -oE '[0-9]+$' || true)
+    rate=$(grep -oE 'stat::average_exec_per_sec: +[0-9]+' "$log" | grep -oE '[0-9]+$' || true)
+  fi
   mapfile -t hits < <(find "$build/findings/$t" -maxdepth 1 -type f \
     \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | sort)
   printf '%-18s %14s %10s  %s\n' "$t" "${execs:-?}" "${rate:-?}" "${#hits[@]}"
