@@ -8,40 +8,15 @@
 #include <cstdio>
 #include <string>
 
-#include "app/startup.h"
 #include "editor/editor_file.h"
+#include "editor_run.h"
 #include "fuzz_check.h"
-#include "fuzz_program.h"
 #include "platform/file_bytes.h"
-#include "scratch_folder.h"
 
 using namespace lumor;
 
-namespace {
-
-// The program keeps the editor's stores for its whole run; so does the target, one program
-// for every input (each file opened replaces the piece, as opening one after another does).
-struct EditorRun {
-    fuzz::ScratchFolder folder{"editor_file"};
-    std::unique_ptr<fuzz::FuzzProgram> program;
-    EditorForm* editor = nullptr;
-    ControlRegistry* controls = nullptr;
-
-    EditorRun() {
-        const std::string home = folder.path() + "home/";
-        prepareProgramFiles(home);
-        program = std::make_unique<fuzz::FuzzProgram>(home);
-        program->windows.open(WindowId::Editor);
-        editor = program->windows.editor();
-        controls = program->windows.registryOf(kEditorFormName);
-        fuzz::check(editor && controls, "the editor opens");
-    }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static EditorRun run;
+    static fuzz::EditorRun run("editor_file");
     fuzz::FuzzProgram& p = *run.program;
     EditorForm& editor = *run.editor;
     p.midi.sent.clear();

@@ -7,36 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "app/startup.h"
+#include "editor_run.h"
 #include "fuzz_check.h"
-#include "fuzz_program.h"
-#include "scratch_folder.h"
 
 using namespace lumor;
 
-namespace {
-
-struct ImportRun {
-    fuzz::ScratchFolder folder{"score_import"};
-    std::unique_ptr<fuzz::FuzzProgram> program;
-    EditorForm* editor = nullptr;
-    ControlRegistry* controls = nullptr;
-
-    ImportRun() {
-        const std::string home = folder.path() + "home/";
-        prepareProgramFiles(home);
-        program = std::make_unique<fuzz::FuzzProgram>(home);
-        program->windows.open(WindowId::Editor);
-        editor = program->windows.editor();
-        controls = program->windows.registryOf(kEditorFormName);
-        fuzz::check(editor && controls, "the editor opens");
-    }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static ImportRun run;
+    static fuzz::EditorRun run("score_import");
     fuzz::FuzzProgram& p = *run.program;
     EditorForm& editor = *run.editor;
     p.midi.sent.clear();
