@@ -53,7 +53,8 @@ SoundFontFault checkSoundFont(const std::string& path) {
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
     if (status.type() == std::filesystem::file_type::not_found) return SoundFontFault::Missing;
-    if (ec || std::filesystem::is_directory(status)) return SoundFontFault::Unreadable;
+    // Only a regular file (or a link to one): opening a pipe would wait for a writer.
+    if (ec || !std::filesystem::is_regular_file(status)) return SoundFontFault::Unreadable;
     std::ifstream in(path, std::ios::binary);
     if (!in) return SoundFontFault::Unreadable;
     return checkLayout(in);

@@ -53,6 +53,7 @@ TEST(SoundFont, EveryFileThatCannotBeUsedIsReportedWithTheSameSentenceAndNothing
     writeBytes(dir.path() + "locked.sf2", good.substr(0, 4096));
     chmod((dir.path() + "locked.sf2").c_str(), 0);
     std::filesystem::create_directory(dir.path() + "folder.sf2");
+    mkfifo((dir.path() + "pipe.sf2").c_str(), 0600);  // opening it would wait for a writer
     const bool root = access((dir.path() + "locked.sf2").c_str(), R_OK) == 0;
 
     const struct {
@@ -68,6 +69,7 @@ TEST(SoundFont, EveryFileThatCannotBeUsedIsReportedWithTheSameSentenceAndNothing
         {"locked.sf2", root ? SoundFontFault::Damaged : SoundFontFault::Unreadable,
          root ? "文件不完整或已损坏" : "文件无法读取"},
         {"folder.sf2", SoundFontFault::Unreadable, "文件无法读取"},
+        {"pipe.sf2", SoundFontFault::Unreadable, "文件无法读取"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
