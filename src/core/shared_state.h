@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "core/note_codes.h"
+#include "core/row_store.h"
 
 namespace lumor {
 
@@ -24,12 +24,9 @@ constexpr int kDrumSlots = 7;
 constexpr int kKeypadDrumSlot = 5;
 
 struct DrumStepTable {
-    DrumStepTable() : cells(size_t(kDrumRows) * kDrumSlots) {}
-    DrumSlot& at(int row, int slot) { return cells[size_t(row) * kDrumSlots + size_t(slot)]; }
-    const DrumSlot& at(int row, int slot) const {
-        return cells[size_t(row) * kDrumSlots + size_t(slot)];
-    }
-    std::vector<DrumSlot> cells;
+    DrumSlot& at(int row, int slot) { return rows[size_t(row)][size_t(slot)]; }
+    const DrumSlot& at(int row, int slot) const { return rows[size_t(row)][size_t(slot)]; }
+    RowStore<std::array<DrumSlot, kDrumSlots>> rows{size_t(kDrumRows)};
 };
 
 // Packs a drum note-on on channel index 9.

@@ -25,11 +25,6 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 }  // namespace
 
-EditorStore::EditorStore()
-    : CellCodes(size_t(kEditorCells)),
-      CellNotes(size_t(kEditorCells)),
-      BarRows(size_t(kEditorBars)) {}
-
 int SYYPSB(std::string_view code) {
     if (code.size() != 2) return kNothingNumber;
     if (code == "XZ") return kRestNumber;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/row_store.h"
+
 namespace lumor {
 
 struct DrumStepTable;
@@ -44,15 +46,13 @@ constexpr bool isPercussionSlot(int slot) { return slot >= kMelodicRows && slot 
 
 // The stores that live for the whole run of the program.
 struct EditorStore {
-    EditorStore();
-
     // [cell][slot]: a melodic slot's two-letter code ("" = "--"); a percussion slot's "O"
     // or "-" ("" = "-").
-    std::vector<std::array<std::string, kEditorSlots>> CellCodes;
+    RowStore<std::array<std::string, kEditorSlots>> CellCodes{size_t(kEditorCells)};
     // [cell][slot]: SYYPSB of the melodic code; 0 until the score is first cleared.
-    std::vector<std::array<std::int16_t, kEditorSlots>> CellNotes;
+    RowStore<std::array<std::int16_t, kEditorSlots>> CellNotes{size_t(kEditorCells)};
     // [bar][slot]: the rows as the user sees and types them.
-    std::vector<std::array<std::string, kEditorSlots>> BarRows;
+    RowStore<std::array<std::string, kEditorSlots>> BarRows{size_t(kEditorBars)};
 
     int lastBar = 0;  // the piece is bars 0..lastBar
     int cellsLeft = 0;
