@@ -11,7 +11,7 @@ FolderSnapshot::FolderSnapshot(std::string folder, std::string keep)
     : folder_(std::move(folder)), keep_(std::move(keep)) {
     fs::copy(folder_, keep_, fs::copy_options::recursive);
     for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
-        const fs::path relative = fs::relative(entry.path(), folder_);
+        const fs::path relative = entry.path().lexically_relative(folder_);
         if (entry.is_directory())
             folders_.insert(relative);
         else if (entry.is_regular_file())
@@ -25,7 +25,7 @@ void FolderSnapshot::restore() const {
     std::vector<fs::path> strays;
     for (auto it = fs::recursive_directory_iterator(folder_, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        const fs::path relative = fs::relative(it->path(), folder_, ec);
+        const fs::path relative = it->path().lexically_relative(folder_);
         const auto kept = files_.find(relative);
         if (it->is_directory(ec) && !it->is_symlink(ec)) {
             if (!folders_.contains(relative)) {
