@@ -10,11 +10,16 @@
 # FUZZ_TARGETS="script score_reader"  only these targets
 # FUZZ_PARALLEL=N                     targets run at once (default: the cores less six, at least 1)
 # FUZZ_FORKS="N" or "script=4 ..."     processes per target, or for the targets named
-#                                     (libFuzzer -fork; default 1)
+#                                     (default 1): each a whole libFuzzer run on the target's
+#                                     corpus, taking in what the others add to it
+# FUZZ_TIMEOUT=S                      seconds an input may run before it counts as a hang
+#                                     (default 5). libFuzzer measures wall time: for a run
+#                                     that may be paused (SIGSTOP), give more than the pause
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 case $seconds in '' | *[!0-9]*) echo "usage: scripts/fuzz.sh [SECONDS]" >&2; exit 2 ;; esac
+timeout=${FUZZ_TIMEOUT:-5}
 
 # clang and its sanitizer and libFuzzer runtimes, installed like every other package.
 if ! command -v clang++ >/dev/null 2>&1; then "$root/scripts/setup.sh" clang; fi
@@ -77,12 +82,20 @@ run_target() {
   extra=$(bundled "$t")
   [ -n "$extra" ] && inputs+=("$extra")
   [ -d "$root/fuzz/regressions/$t" ] && inputs+=("$root/fuzz/regressions/$t")
-  local fork=() forks
+  # Several processes are separate runs rather than libFuzzer's -fork, whose jobs start the
+  # target afresh every few seconds to minutes: a target whose start-up is a whole program
+  # ran at half its pace that way. Each has its own log; what one adds to the corpus, the
+  # others read in (-reload).
+  local forks k
   forks=$(forks_of "$t")
-  [ "$forks" -gt 1 ] && fork=(-fork="$forks")
-  (cd "$findings" && "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=5 \
-    -max_len="$(max_len "$t")" -rss_limit_mb=4096 -print_final_stats=1 \
-    -artifact_prefix="$findings/" "${fork[@]}" "${inputs[@]}") >"$log" 2>&1 || true
+  rm -f "$build/logs/$t".*.log
+  for ((k = 1; k <= forks; k++)); do
+    [ "$forks" -gt 1 ] && log=$build/logs/$t.$k.log
+    (cd "$findings" && "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout="$timeout" \
+      -max_len="$(max_len "$t")" -rss_limit_mb=4096 -print_final_stats=1 \
+      -artifact_prefix="$findings/" "${inputs[@]}") >"$log" 2>&1 || true &
+  done
+  wait
 }
 
 echo "Fuzzing ${targets[*]} for $seconds s each, $parallel at once${FUZZ_FORKS:+, processes: $FUZZ_FORKS}"
@@ -98,27 +111,24 @@ for t in "${targets[@]}"; do
 done
 wait
 
-# Executions: the final statistics of one process; with -fork, the parent's last progress line
-# (its own final statistics count nothing).
+# Executions: the sum of the processes' final statistics; exec/s, that of each process.
 found=0
 printf '%-18s %14s %10s  %s\n' target executions exec/s findings
 for t in "${targets[@]}"; do
-  log=$build/logs/$t.log
-  if [ "$(forks_of "$t")" -gt 1 ]; then
-    execs=$(grep -oE '^#[0-9]+:' "$log" | tail -1 | tr -d '#:' || true)
-    rate=$(grep -E '^#[0-9]+:' "$log" | tail -1 | grep -oE 'exec/s [0-9]+' | grep -oE '[0-9]+$' ||
-      true)
-  else
-    execs=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" | grep -oE '[0-9]+$' || true)
-    rate=$(grep -oE 'stat::average_exec_per_sec: +[0-9]+' "$log" | grep -oE '[0-9]+$' || true)
-  fi
+  logs=("$build/logs/$t.log")
+  [ "$(forks_of "$t")" -gt 1 ] && logs=("$build/logs/$t".*.log)
+  execs=$(cat "${logs[@]}" | grep -oE 'stat::number_of_executed_units: [0-9]+' |
+    awk '{ n += $2 } END { if (NR) print n }' || true)
+  rate=$(cat "${logs[@]}" | grep -oE 'stat::average_exec_per_sec: +[0-9]+' | awk '{ print $2 }' |
+    paste -sd/ - || true)
   mapfile -t hits < <(find "$build/findings/$t" -maxdepth 1 -type f \
     \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | sort)
   printf '%-18s %14s %10s  %s\n' "$t" "${execs:-?}" "${rate:-?}" "${#hits[@]}"
   if [ "${#hits[@]}" -gt 0 ]; then
     found=1
     printf '    %s\n' "${hits[@]}"
-    grep -m1 -E 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error|broken:' "$log" |
+    cat "${logs[@]}" |
+      grep -m1 -E 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error|broken:' |
       sed 's/^/    /' || true
   fi
 done
