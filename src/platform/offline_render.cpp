@@ -14,6 +14,7 @@
 #include "platform/builtin_synth.h"
 #include "platform/effect_voice.h"
 #include "platform/pcm16.h"
+#include "platform/soundfont.h"
 #include "platform/synth_groups.h"
 
 namespace lumor {
@@ -181,6 +182,12 @@ bool renderToWav(const std::vector<TimedMidi>& events, const std::vector<TimedEf
         }
     }
     if (sf_close(file) != 0) ok = false;
+    if (synths->samplesUnread()) {
+        // Notes went silent: a file without them is not what was asked for.
+        std::remove(temp.c_str());
+        error = unusableSoundFontMessage(options.soundFont, SoundFontFault::Damaged);
+        return false;
+    }
     if (!ok || std::rename(temp.c_str(), wavPath.c_str()) != 0) {
         std::remove(temp.c_str());
         error = "cannot write " + wavPath;
@@ -220,6 +227,10 @@ bool renderStretch(const std::vector<TimedMidi>& events, const std::vector<Timed
             error = "the render was stopped";
             return false;
         }
+    }
+    if (synths->samplesUnread()) {
+        error = unusableSoundFontMessage(options.soundFont, SoundFontFault::Damaged);
+        return false;
     }
     return true;
 }

@@ -41,8 +41,132 @@ struct Records {
 
 constexpr std::int64_t kMaxParsed = 64 << 20;
 
-// The generators that name a preset zone's instrument and an instrument zone's sample.
-constexpr std::uint16_t kInstrumentGen = 41, kSampleGen = 53;
+// The generators that name a preset zone's instrument and an instrument zone's sample, and
+// an instrument zone's keys and exclusive class.
+constexpr std::uint16_t kInstrumentGen = 41, kSampleGen = 53, kKeyRangeGen = 43,
+                        kExclusiveClassGen = 57;
+
+// The keys that share an exclusive class in some instrument, each mapped to the lowest key
+// tied to it. A zone without a key range or class of its own takes its instrument's global
+// zone's (the first zone, when it names no sample). Preset zones' key ranges are not looked
+// at: they can only narrow what an instrument ties, so the links may tie more than needed,
+// never less.
+// Headers, bags, modulators and generators: a SoundFont's presets or its instruments.
+struct Level {
+    const Records& heads;
+    const Records& bags;
+    const Records& mods;
+    const Records& gens;
+};
+
+// Whether zone `bag` of a level may send to the chorus (kChorusSend) or the reverb
+// (kReverbSend): a send generator with an amount, or a modulator that sets a send.
+std::uint8_t zoneSends(const Level& l, std::size_t bag) {
+    constexpr std::uint16_t kChorusGen = 15, kReverbGen = 16;
+    auto bit = [](std::uint16_t gen) -> std::uint8_t {
+        return gen == kChorusGen   ? SamplePages::kChorusSend
+               : gen == kReverbGen ? SamplePages::kReverbSend
+                                   : 0;
+    };
+    std::uint8_t sends = 0;
+    const std::size_t g1 =
+        std::min<std::size_t>(le16(l.bags.bytes, l.bags.at(bag + 1, 0)), l.gens.count());
+    for (std::size_t g = le16(l.bags.bytes, l.bags.at(bag, 0)); g < g1; ++g)
+        if (le16(l.gens.bytes, l.gens.at(g, 2)) != 0)
+            sends |= bit(le16(l.gens.bytes, l.gens.at(g, 0)));
+    const std::size_t m1 =
+        std::min<std::size_t>(le16(l.bags.bytes, l.bags.at(bag + 1, 2)), l.mods.count());
+    for (std::size_t m = le16(l.bags.bytes, l.bags.at(bag, 2)); m < m1; ++m)
+        sends |= bit(le16(l.mods.bytes, l.mods.at(m, 2)));
+    return sends;
+}
+
+// For each program number, the sends some preset of it (in any bank) may have, through its
+// own zones or its instruments'.
+SamplePages::ProgramSends programSends(const Level& presets, const Level& instruments) {
+    auto zones = [](const Level& l, std::size_t i, std::size_t field) {
+        const std::size_t first = le16(l.heads.bytes, l.heads.at(i, field));
+        const std::size_t last = le16(l.heads.bytes, l.heads.at(i + 1, field));
+        return std::make_pair(first, std::min(last, l.bags.count() - 1));
+    };
+    std::vector<std::uint8_t> ofInstrument(instruments.heads.count(), 0);
+    for (std::size_t in = 0; in + 1 < instruments.heads.count(); ++in) {
+        const auto [b0, b1] = zones(instruments, in, 20);
+        for (std::size_t b = b0; b < b1; ++b) ofInstrument[in] |= zoneSends(instruments, b);
+    }
+    SamplePages::ProgramSends sends{};
+    for (std::size_t p = 0; p + 1 < presets.heads.count(); ++p) {
+        std::uint8_t& program = sends[le16(presets.heads.bytes, presets.heads.at(p, 20)) & 0x7F];
+        const auto [b0, b1] = zones(presets, p, 24);
+        for (std::size_t b = b0; b < b1; ++b) {
+            program |= zoneSends(presets, b);
+            const std::size_t g1 = std::min<std::size_t>(
+                le16(presets.bags.bytes, presets.bags.at(b + 1, 0)), presets.gens.count());
+            for (std::size_t g = le16(presets.bags.bytes, presets.bags.at(b, 0)); g < g1; ++g)
+                if (const std::size_t in = le16(presets.gens.bytes, presets.gens.at(g, 2));
+                    le16(presets.gens.bytes, presets.gens.at(g, 0)) == kInstrumentGen &&
+                    in < ofInstrument.size())
+                    program |= ofInstrument[in];
+        }
+    }
+    return sends;
+}
+
+SamplePages::KeyLinks exclusiveKeyLinks(const Records& inst, const Records& ibag,
+                                        const Records& igen) {
+    std::array<int, 128> root;
+    for (int k = 0; k < 128; ++k) root[size_t(k)] = k;
+    auto find = [&](int k) {
+        while (root[size_t(k)] != k) k = root[size_t(k)] = root[size_t(root[size_t(k)])];
+        return k;
+    };
+    auto tie = [&](int a, int b) {
+        a = find(a);
+        b = find(b);
+        if (a != b) root[size_t(std::max(a, b))] = std::min(a, b);
+    };
+    for (std::size_t in = 0; in + 1 < inst.count(); ++in) {
+        const std::size_t b0 = le16(inst.bytes, inst.at(in, 20));
+        const std::size_t b1 =
+            std::min<std::size_t>(le16(inst.bytes, inst.at(in + 1, 20)), ibag.count() - 1);
+        int globalLo = 0, globalHi = 127, globalClass = 0;
+        std::map<int, int> firstKeyOf;  // class -> a key it ties
+        for (std::size_t b = b0; b < b1; ++b) {
+            const std::size_t g0 = le16(ibag.bytes, ibag.at(b, 0));
+            const std::size_t g1 =
+                std::min<std::size_t>(le16(ibag.bytes, ibag.at(b + 1, 0)), igen.count());
+            int lo = globalLo, hi = globalHi, cls = globalClass;
+            bool sample = false;
+            for (std::size_t g = g0; g < g1; ++g) {
+                const std::uint16_t op = le16(igen.bytes, igen.at(g, 0));
+                const std::uint16_t amount = le16(igen.bytes, igen.at(g, 2));
+                if (op == kKeyRangeGen) {
+                    lo = amount & 0xFF;
+                    hi = amount >> 8;
+                } else if (op == kExclusiveClassGen) {
+                    cls = std::int16_t(amount);
+                } else if (op == kSampleGen) {
+                    sample = true;
+                }
+            }
+            if (!sample) {
+                if (b == b0) {
+                    globalLo = lo;
+                    globalHi = hi;
+                    globalClass = cls;
+                }
+                continue;
+            }
+            hi = std::min(hi, 127);
+            if (cls == 0 || lo > hi) continue;
+            const auto [it, added] = firstKeyOf.emplace(cls, lo);
+            for (int k = lo; k <= hi; ++k) tie(it->second, k);
+        }
+    }
+    SamplePages::KeyLinks links;
+    for (int k = 0; k < 128; ++k) links[size_t(k)] = std::uint8_t(find(k));
+    return links;
+}
 
 }  // namespace
 
@@ -54,7 +178,8 @@ struct SamplePages::Reader {
 std::unique_ptr<SamplePages> SamplePages::open(const std::string& path) {
     std::unique_ptr<SamplePages> p(new SamplePages);
     p->path_ = path;
-    p->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting for a writer, should the name be a pipe: only a regular file is read.
+    p->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (p->fd_ < 0) return nullptr;
     struct stat st {};
     if (::fstat(p->fd_, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
@@ -89,8 +214,8 @@ bool SamplePages::readLayout() {
     const std::int64_t formEnd =
         std::min<std::int64_t>(fileSize_, 8 + std::int64_t(le32(header, 4)));
     bool smpl = false, version2 = false;
-    Records phdr{{}, 38}, pbag{{}, 4}, pgen{{}, 4}, inst{{}, 22}, ibag{{}, 4}, igen{{}, 4},
-        shdr{{}, 46};
+    Records phdr{{}, 38}, pbag{{}, 4}, pmod{{}, 10}, pgen{{}, 4}, inst{{}, 22}, ibag{{}, 4},
+        imod{{}, 10}, igen{{}, 4}, shdr{{}, 46};
     // The chunks of each LIST, the sub-chunks of pdta read whole (they are small).
     std::string id(12, '\0');
     for (std::int64_t at = 12; at + 12 <= formEnd;) {
@@ -106,9 +231,11 @@ bool SamplePages::readLayout() {
                 const std::string name = sub.substr(0, 4);
                 Records* records = name == "phdr"   ? &phdr
                                    : name == "pbag" ? &pbag
+                                   : name == "pmod" ? &pmod
                                    : name == "pgen" ? &pgen
                                    : name == "inst" ? &inst
                                    : name == "ibag" ? &ibag
+                                   : name == "imod" ? &imod
                                    : name == "igen" ? &igen
                                    : name == "shdr" ? &shdr
                                                     : nullptr;
@@ -178,6 +305,8 @@ bool SamplePages::readLayout() {
         list.erase(std::unique(list.begin(), list.end()), list.end());
     }
     sampleRefs_.assign(samples_.size(), 0);
+    links_ = exclusiveKeyLinks(inst, ibag, igen);
+    sends_ = programSends({phdr, pbag, pmod, pgen}, {inst, ibag, imod, igen});
 
     // What FluidSynth parses is held in memory while it loads: a few hundred kilobytes in a
     // SoundFont of any size, unless its layout is odd.

@@ -15,6 +15,7 @@
 // the samples pinned).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -52,6 +53,17 @@ class SamplePages {
     void unpin(int bank, int program);
     // Whether every sample of the preset is in memory.
     bool holds(int bank, int program) const;
+    // The keys an exclusive class ties together, in any instrument of the file: a note on one
+    // of them ends the others' on its channel, so they must sound on one synthesizer. Each
+    // key maps to the lowest key tied to it (itself when it is tied to none).
+    using KeyLinks = std::array<std::uint8_t, 128>;
+    const KeyLinks& exclusiveLinks() const { return links_; }
+    // For each program number, whether some preset of it, in any bank, may send its voices to
+    // the chorus (kChorusSend) or the reverb (kReverbSend), through a generator or a modulator
+    // of its zones or its instruments'.
+    using ProgramSends = std::array<std::uint8_t, 128>;
+    static constexpr std::uint8_t kChorusSend = 1, kReverbSend = 2;
+    const ProgramSends& effectSends() const { return sends_; }
     // How much of the sample data is in memory.
     std::size_t residentBytes() const { return residentPages_ * kPage; }
     const std::string& path() const { return path_; }
@@ -99,6 +111,8 @@ class SamplePages {
     std::string head_, tail_;
     std::vector<Sample> samples_;
     std::map<std::pair<int, int>, std::vector<std::uint32_t>> presets_;  // (bank, program)
+    KeyLinks links_{};
+    ProgramSends sends_{};
 
     char* buffer_ = nullptr;        // FluidSynth's copy of the sample chunk
     std::uintptr_t firstPage_ = 0;  // address of the page the buffer starts on

@@ -5,6 +5,9 @@
 #include <atomic>
 #include <numeric>
 
+#include "platform/sample_pages.h"
+#include "platform/soundfont.h"
+
 namespace lumor {
 
 namespace {
@@ -23,22 +26,20 @@ int channelOf(std::uint32_t msg) {
 
 }  // namespace
 
-std::vector<std::vector<int>> SynthGroups::channelGroups(const std::vector<DueMessage>& messages,
-                                                         int sampleRate) {
-    const std::int64_t longest = 4 * std::int64_t(sampleRate);
-    const std::int64_t release = sampleRate;
+int SynthGroups::groupOf(int channel, int key) { return (key + 3 * channel) % kGroups; }
+
+GroupPlan SynthGroups::plan(const std::vector<DueMessage>& messages,
+                            const SamplePages::KeyLinks* links,
+                            const SamplePages::ProgramSends* sends) {
+    constexpr std::uint8_t kBoth = SamplePages::kChorusSend | SamplePages::kReverbSend;
+    if (!links || !sends) links = nullptr;
     struct Channel {
-        std::int64_t work = 0;
-        bool notes = false;
-        std::array<std::int64_t, 128> start;  // where the key's note began, or -1
+        std::array<bool, 128> played{};
+        bool whole = false;      // its notes depend on each other: one group plays them all
+        std::uint8_t sends = 0;  // the effects it may send to
     };
     std::array<Channel, 16> channels;
-    for (Channel& c : channels) c.start.fill(-1);
-    auto end = [&](Channel& c, int key, std::int64_t frame) {
-        if (c.start[size_t(key)] < 0) return;
-        c.work += std::min(frame - c.start[size_t(key)], longest) + release;
-        c.start[size_t(key)] = -1;
-    };
+    for (Channel& c : channels) c.sends = links ? (*sends)[0] : kBoth;
     for (const DueMessage& m : messages) {
         const int ch = channelOf(m.msg);
         if (ch < 0) continue;
@@ -47,49 +48,70 @@ std::vector<std::vector<int>> SynthGroups::channelGroups(const std::vector<DueMe
         const int d1 = int(m.msg >> 8) & 0x7F;
         const int d2 = int(m.msg >> 16) & 0x7F;
         if (kind == 0x90 && d2 > 0) {
-            end(c, d1, m.frame);
-            c.start[size_t(d1)] = m.frame;
-            c.notes = true;
-        } else if (kind == 0x80 || kind == 0x90) {
-            end(c, d1, m.frame);
-        } else if (kind == 0xB0 && (d1 == 120 || d1 == 123)) {  // all sound, all notes off
-            for (int key = 0; key < 128; ++key) end(c, key, m.frame);
+            c.played[size_t(d1)] = true;
+        } else if (kind == 0xB0) {
+            // Portamento, its control, legato, mono mode: a note depends on the one before.
+            if (d1 == 65 || d1 == 84 || d1 == 68 || d1 == 126) c.whole = true;
+            if (d1 == 93 && d2 > 0) c.sends |= SamplePages::kChorusSend;
+            if (d1 == 91 && d2 > 0) c.sends |= SamplePages::kReverbSend;
+            if (d1 == 98 || d1 == 99) c.sends = kBoth;  // an NRPN may set a send
+        } else if (kind == 0xC0 && links) {
+            c.sends |= (*sends)[size_t(d1)];
         }
     }
-    std::vector<int> order;
+    GroupPlan p;
     for (int ch = 0; ch < 16; ++ch) {
-        Channel& c = channels[size_t(ch)];
-        for (int key = 0; key < 128; ++key)  // never ended: as long as a note is reckoned
-            end(c, key, c.start[size_t(key)] < 0 ? 0 : c.start[size_t(key)] + longest);
-        if (c.notes) order.push_back(ch);
+        const Channel& c = channels[size_t(ch)];
+        for (int key = 0; key < 128; ++key)
+            p.keyGroup[size_t(ch)][size_t(key)] =
+                std::int8_t(groupOf(ch, c.whole || !links ? 0 : (*links)[size_t(key)]));
     }
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return channels[size_t(a)].work > channels[size_t(b)].work;
-    });
-    std::vector<std::vector<int>> groups(std::clamp<size_t>(order.size(), 1, kMaxGroups));
-    std::vector<std::int64_t> load(groups.size(), 0);
-    for (int ch : order) {
-        const size_t g = size_t(std::min_element(load.begin(), load.end()) - load.begin());
-        groups[g].push_back(ch);
-        load[g] += channels[size_t(ch)].work;
+    if (!links) return p;  // every effect runs
+    // The reverb runs in every group or in none: even with nothing sent to it, it adds a
+    // trace (a few parts in 10^8) to its group's sound, which a group without it would not.
+    bool reverb = std::any_of(sends->begin(), sends->end(),
+                              [](std::uint8_t s) { return s & SamplePages::kReverbSend; });
+    p.chorus = 0;
+    for (int ch = 0; ch < 16; ++ch) {
+        const Channel& c = channels[size_t(ch)];
+        reverb = reverb || (c.sends & SamplePages::kReverbSend);
+        if (!(c.sends & SamplePages::kChorusSend)) continue;
+        for (int key = 0; key < 128; ++key)
+            if (c.played[size_t(key)])
+                p.chorus |= std::uint32_t(1) << p.keyGroup[size_t(ch)][size_t(key)];
     }
-    return groups;
+    p.reverb = reverb ? GroupPlan::kEveryGroup : 0;
+    return p;
 }
 
 std::unique_ptr<SynthGroups> SynthGroups::create(const SynthConfig& config,
                                                  const std::vector<DueMessage>& messages,
                                                  const std::vector<std::int64_t>& chunkEnds,
                                                  int threads, std::string& problem) {
+    // Checked before the file is opened at all: a pipe in its place would keep the render
+    // waiting.
+    if (const SoundFontFault fault = checkSoundFont(config.soundFont);
+        fault != SoundFontFault::None) {
+        problem = unusableSoundFontMessage(config.soundFont, fault);
+        return nullptr;
+    }
     std::unique_ptr<SynthGroups> s(new SynthGroups);
-    const std::vector<std::vector<int>> channels = channelGroups(messages, config.sampleRate);
-    std::array<int, 16> groupOf;
-    groupOf.fill(-1);
-    for (size_t g = 0; g < channels.size(); ++g)
-        for (int ch : channels[g]) groupOf[size_t(ch)] = int(g);
-    s->groups_.resize(channels.size());
-    for (const DueMessage& m : messages)
-        if (const int ch = channelOf(m.msg); ch >= 0 && groupOf[size_t(ch)] >= 0)
-            s->groups_[size_t(groupOf[size_t(ch)])].messages.push_back(m);
+    // The file's layout, for the keys that must stay together; without it (a SoundFont that
+    // cannot be read by pages) each channel's notes stay together.
+    const std::unique_ptr<SamplePages> layout = SamplePages::open(config.soundFont);
+    const GroupPlan plan = SynthGroups::plan(messages, layout ? &layout->exclusiveLinks() : nullptr,
+                                             layout ? &layout->effectSends() : nullptr);
+    s->groups_ = std::vector<Group>(kGroups);
+    for (const DueMessage& m : messages) {
+        const int ch = channelOf(m.msg);
+        if (ch < 0) continue;  // no sound
+        const int kind = int(m.msg & 0xF0);
+        if (kind == 0x80 || kind == 0x90 || kind == 0xA0)
+            s->groups_[size_t(plan.keyGroup[size_t(ch)][(m.msg >> 8) & 0x7F])].messages.push_back(
+                m);
+        else
+            for (Group& g : s->groups_) g.messages.push_back(m);
+    }
     for (std::int64_t end : chunkEnds)
         if (const std::int64_t step = stepCeil(end);
             step > (s->ends_.empty() ? 0 : s->ends_.back()))
@@ -97,43 +119,44 @@ std::unique_ptr<SynthGroups> SynthGroups::create(const SynthConfig& config,
 
     const int count = int(s->groups_.size());
     if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
-    threads = std::min(threads, count);
+    // Each group rendered by one thread, the mix's own thread taking a share only when there
+    // are fewer threads than groups and one each to spare.
+    const int workers = threads > count ? count : threads - 1;
+    for (int g = 0; g < count; ++g)
+        s->groups_[size_t(g)].owner = workers == count ? g + 1 : g % threads;
     // Made on threads of their own, which end once they have made them, so that the setting
-    // for OpenMP goes with them. The first alone: FluidSynth sets up its tables with the first
-    // instance of the process, unguarded, and it reads the samples into the cache the others
-    // then share.
+    // for OpenMP goes with them. Each holds only the samples of the presets its notes play,
+    // read as they are first needed.
     std::vector<std::string> problems(s->groups_.size());
     auto make = [&](int g) {
         prepareSamplesOnThisThread();
-        s->groups_[size_t(g)].synth = BuiltinSynth::create(config, problems[size_t(g)]);
+        SynthConfig own = config;
+        own.samplesOnDemand = true;
+        own.chorus = config.chorus && (plan.chorus >> g & 1);
+        own.reverb = config.reverb && (plan.reverb >> g & 1);
+        s->groups_[size_t(g)].synth = BuiltinSynth::create(own, problems[size_t(g)]);
     };
-    std::thread(make, 0).join();
-    if (!s->groups_[0].synth) {
-        problem = problems[0];
-        return nullptr;
-    }
-    std::atomic<int> next = 1;
+    prepareSynthTables();
+    std::atomic<int> next = 0;
     std::vector<std::thread> helpers;
-    for (int i = 0; i < std::min(threads, count - 1); ++i)
+    for (int i = 0; i < std::min(threads, count); ++i)
         helpers.emplace_back([&] {
             for (int g = next++; g < count; g = next++) make(g);
         });
     for (std::thread& t : helpers) t.join();
-    for (int g = 1; g < count; ++g)
+    for (int g = 0; g < count; ++g)
         if (!s->groups_[size_t(g)].synth) {
             problem = problems[size_t(g)];
             return nullptr;
         }
-    for (int i = 1; i < threads; ++i) s->threads_.emplace_back([p = s.get()] { p->work(); });
+    for (int w = 1; w <= workers; ++w) s->threads_.emplace_back([p = s.get(), w] { p->work(w); });
     return s;
 }
 
 SynthGroups::~SynthGroups() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
+    stopping_ = true;
+    current_.fetch_add(1);  // wakes the threads waiting for the mix to move on
+    current_.notify_all();
     for (std::thread& t : threads_) t.join();
 }
 
@@ -150,8 +173,18 @@ void SynthGroups::renderChunk(Group& group, int chunk) {
     float* p = out.data();
     while (group.position < end) {
         while (group.next < group.messages.size() &&
-               group.messages[group.next].frame <= group.position)
-            group.synth->send(group.messages[group.next++].msg);
+               group.messages[group.next].frame <= group.position) {
+            const std::uint32_t msg = group.messages[group.next++].msg;
+            // A note's preset read in before the note starts, as it first plays.
+            if (SamplePages* pages = group.synth->samplePages();
+                pages && (msg & 0xF0) == 0x90 && (msg >> 16 & 0x7F) > 0) {
+                const int preset = group.synth->channelPreset(int(msg & 0x0F));
+                if (preset >= 0 && !pages->holds(preset / 128, preset % 128) &&
+                    !pages->pin(preset / 128, preset % 128))
+                    group.unread.store(true, std::memory_order_relaxed);
+            }
+            group.synth->send(msg);
+        }
         std::int64_t n = end - group.position;
         if (group.next < group.messages.size())
             n = std::min(n, group.messages[group.next].frame - group.position);
@@ -162,61 +195,55 @@ void SynthGroups::renderChunk(Group& group, int chunk) {
     group.voices[chunk % kAhead] = group.synth->activeVoices();
 }
 
-int SynthGroups::takeWork() {
-    // Chunks past the plan only as the mix asks for them.
-    const int limit = std::max(int(ends_.size()), current_ + 1);
-    int best = -1;
-    for (size_t g = 0; g < groups_.size(); ++g) {
-        const Group& group = groups_[g];
-        if (group.busy || group.rendered >= current_ + kAhead || group.rendered >= limit) continue;
-        if (best < 0 || group.rendered < groups_[size_t(best)].rendered) best = int(g);
-    }
-    if (best >= 0) groups_[size_t(best)].busy = true;
-    return best;
-}
-
-void SynthGroups::doWork(int g, std::unique_lock<std::mutex>& lock) {
-    Group& group = groups_[size_t(g)];
-    const int chunk = group.rendered;
-    lock.unlock();
-    renderChunk(group, chunk);
-    lock.lock();
-    ++group.rendered;
-    group.busy = false;
-    changed_.notify_all();
-}
-
-void SynthGroups::work() {
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
-        if (const int g = takeWork(); g >= 0)
-            doWork(g, lock);
-        else
-            changed_.wait(lock);
+void SynthGroups::work(int owner) {
+    while (!stopping_.load(std::memory_order_acquire)) {
+        const int current = current_.load(std::memory_order_acquire);
+        // Chunks past the plan only as the mix asks for them.
+        const int limit = std::min(current + kAhead, std::max(int(ends_.size()), current + 1));
+        Group* next = nullptr;
+        for (Group& g : groups_)
+            if (g.owner == owner && g.rendered.load(std::memory_order_relaxed) < limit &&
+                (!next || g.rendered.load(std::memory_order_relaxed) <
+                              next->rendered.load(std::memory_order_relaxed)))
+                next = &g;
+        if (!next) {
+            current_.wait(current, std::memory_order_acquire);
+            continue;
+        }
+        const int chunk = next->rendered.load(std::memory_order_relaxed);
+        renderChunk(*next, chunk);
+        next->rendered.store(chunk + 1, std::memory_order_release);
+        next->rendered.notify_one();
     }
 }
 
 void SynthGroups::waitForChunk(int chunk) {
-    // This thread renders too while it waits.
-    std::unique_lock lock(mutex_);
-    while (!std::all_of(groups_.begin(), groups_.end(),
-                        [&](const Group& g) { return g.rendered > chunk; })) {
-        if (const int g = takeWork(); g >= 0)
-            doWork(g, lock);
-        else
-            changed_.wait(lock);
-    }
+    // This thread renders its own groups' chunk first.
+    for (Group& g : groups_)
+        if (g.owner == 0)
+            while (g.rendered.load(std::memory_order_relaxed) <= chunk) {
+                renderChunk(g, g.rendered.load(std::memory_order_relaxed));
+                g.rendered.fetch_add(1, std::memory_order_release);
+            }
+    for (Group& g : groups_)
+        for (int r; (r = g.rendered.load(std::memory_order_acquire)) <= chunk;)
+            g.rendered.wait(r, std::memory_order_acquire);
+}
+
+bool SynthGroups::samplesUnread() const {
+    return std::any_of(groups_.begin(), groups_.end(),
+                       [](const Group& g) { return g.unread.load(std::memory_order_relaxed); });
 }
 
 void SynthGroups::mixInto(float* interleaved, int frames) {
     while (frames > 0) {
         if (!ready_) {
-            waitForChunk(current_);
+            waitForChunk(current_.load(std::memory_order_relaxed));
             ready_ = true;
         }
-        const int slot = current_ % kAhead;
-        const std::int64_t length =
-            chunkEnd(current_) - (current_ == 0 ? 0 : chunkEnd(current_ - 1));
+        const int current = current_.load(std::memory_order_relaxed);
+        const int slot = current % kAhead;
+        const std::int64_t length = chunkEnd(current) - (current == 0 ? 0 : chunkEnd(current - 1));
         const int n = int(std::min<std::int64_t>(frames, length - offset_));
         // Group by group, in group order: the same additions whichever thread rendered what.
         for (const Group& g : groups_) {
@@ -231,11 +258,8 @@ void SynthGroups::mixInto(float* interleaved, int frames) {
                                       [&](int v, const Group& g) { return v + g.voices[slot]; });
             offset_ = 0;
             ready_ = false;
-            {
-                std::lock_guard lock(mutex_);
-                ++current_;
-            }
-            changed_.notify_all();
+            current_.fetch_add(1, std::memory_order_release);
+            current_.notify_all();
         }
     }
 }

@@ -1,25 +1,26 @@
-// The synthesizer of an offline render, spread over the machine's cores. The channels that
-// play notes are split into a few groups, each played by a FluidSynth instance of its own, and
-// what the groups render is added into the mix group by group, in group order. Which channels
-// go together depends only on the session, and every instance applies its own messages at the
-// same frames whichever thread renders it, so the sum is the same, bit for bit, on any machine
-// and with any number of threads.
+// The synthesizer of an offline render, spread over the machine's cores. The notes are shared
+// out among a few FluidSynth instances, each rendering its share of them, and what they render
+// is added into the mix instance by instance, in a fixed order. Which instance plays what
+// depends only on the session and the SoundFont, and every instance applies its own messages at
+// the same frames whichever thread renders it, so the sum is the same, bit for bit, on any
+// machine and with any number of threads.
 //
 // (FluidSynth's own parallel voice rendering, synth.cpu-cores, is not: its threads take the
 // voices as they come and their sums are added as they finish, so the last bits of the
 // floating-point mix change from run to run.)
 #pragma once
 
-#include <condition_variable>
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/block_renderer.h"
 #include "platform/builtin_synth.h"
+#include "platform/sample_pages.h"
 
 namespace lumor {
 
@@ -29,11 +30,32 @@ struct DueMessage {
     std::uint32_t msg;
 };
 
+// Which instance plays what. A channel's notes are shared out by key: every note of a key is
+// played by one instance, which its note-offs and key pressure go to as well, while the
+// channel's other messages (programs, controllers, pitch bend) go to every instance. Keys an
+// exclusive class of the SoundFont ties together (a drum kit's hi-hats) are played by one
+// instance, and so is a whole channel whose notes depend on each other otherwise (portamento,
+// legato or mono mode). Which instance plays a key depends on the channel and the key alone,
+// not on the rest of the session, so a render of the first minutes of a session (a take)
+// gives the very bytes that a render of all of it has there.
+struct GroupPlan {
+    std::array<std::array<std::int8_t, 128>, 16> keyGroup{};  // the group of a channel's key
+    // Bit g: group g's chorus, or its reverb, runs. A chorus nothing is sent to adds exactly
+    // nothing, and is not run.
+    static constexpr std::uint32_t kEveryGroup = ~std::uint32_t(0);
+    std::uint32_t chorus = kEveryGroup, reverb = kEveryGroup;
+};
+
 class SynthGroups final : public MixSource {
   public:
-    // Never more instances than this, whatever the machine: each renders its own chorus and
-    // reverb, which costs about a sixth of a dense piece's synthesis whether it is heard or not.
-    static constexpr int kMaxGroups = 4;
+    // The instances, whatever the session and the machine. Each renders its own reverb, which
+    // costs about a tenth of a dense piece's synthesis whether it is heard or not, so on a
+    // machine of fewer than four cores a render takes longer than on one instance. Twelve,
+    // one for each pitch class of a channel: of 8, 10, 12 and 16 groups, and of the keys
+    // spread as key + 3 × channel or key + 5 × channel, this evened out the synthesizers'
+    // work on the benchmark's dense piece best.
+    static constexpr int kGroups = 12;
+    static_assert(kGroups <= 32, "a group is a bit of GroupPlan's effects");
 
     // `messages` in the order they are applied; messages on channels that play no note are
     // left out, since they make no sound. The sound is rendered in chunks that end at
@@ -56,17 +78,28 @@ class SynthGroups final : public MixSource {
     int activeVoices() const { return voices_; }
     int groups() const { return int(groups_.size()); }
 
-    // The channels of each group: the channels that play notes, heaviest first, each put in
-    // the group with the least work so far. A channel's work is reckoned from its notes: the
-    // time each sounds, up to its note-off (or the channel's sound or notes turned off), at
-    // most a few seconds, and a second more for its release. One group, empty, when no
-    // channel plays: the SoundFont is loaded all the same, so one that cannot be used is an
-    // error whatever the session holds.
-    static std::vector<std::vector<int>> channelGroups(const std::vector<DueMessage>& messages,
-                                                       int sampleRate);
+    // The plan for `messages`: the keys of channel `channel` tied to key `key` (the lowest
+    // of them; the channel's key 0 for a whole channel) are played by group groupOf(channel,
+    // key), (key + 3 × channel) mod 12, so that the notes of a melody, a chord or a drum part
+    // are spread over the groups.
+    // The chorus runs in a group that plays notes of a channel that may send to it (through a
+    // controller or NRPN of the session, or a preset of a program the channel plays, 0
+    // included, where FluidSynth falls back to); the reverb in every group when anything may
+    // send to it. Without `links` and `sends` (a SoundFont whose layout is not read), channels
+    // are not split and every effect runs.
+    static GroupPlan plan(const std::vector<DueMessage>& messages,
+                          const SamplePages::KeyLinks* links,
+                          const SamplePages::ProgramSends* sends);
+    static int groupOf(int channel, int key);
+
+    // Whether a preset's samples could not be read from the SoundFont when a note needed them
+    // (those notes were silent).
+    bool samplesUnread() const;
 
   private:
-    static constexpr int kAhead = 3;  // chunks a group may be rendered ahead of the mix
+    // Chunks a group may be rendered ahead of the mix: enough for the groups' work to even out
+    // over a few seconds of the piece (each group's notes come and go).
+    static constexpr int kAhead = 32;
 
     struct Group {
         std::unique_ptr<BuiltinSynth> synth;
@@ -75,29 +108,26 @@ class SynthGroups final : public MixSource {
         std::int64_t position = 0;  // frames rendered
         std::vector<float> slots[kAhead];
         int voices[kAhead] = {};
-        int rendered = 0;   // chunks rendered
-        bool busy = false;  // a thread is rendering its next chunk
+        int owner = 0;                     // the thread that renders it (0: the mix's)
+        std::atomic<int> rendered = 0;     // chunks rendered
+        std::atomic<bool> unread = false;  // a preset's samples could not be read
     };
 
     SynthGroups() = default;
     std::int64_t chunkEnd(int chunk) const;
     void renderChunk(Group& group, int chunk);
-    // Under the lock: the group furthest behind that may render its next chunk, or -1.
-    int takeWork();
-    // Renders the next chunk of group `g`, taken with takeWork; returns with the lock held.
-    void doWork(int g, std::unique_lock<std::mutex>& lock);
-    void work();
+    // Renders the chunks of thread `owner`'s groups, each as far ahead as it may go, until
+    // the synthesizers are let go.
+    void work(int owner);
     void waitForChunk(int chunk);
 
     std::vector<Group> groups_;
     std::vector<std::int64_t> ends_;  // chunk ends, on step boundaries
     std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool stopping_ = false;
+    std::atomic<bool> stopping_ = false;
     // The chunk being added; the ones before it are done with, and their slots may be
     // rendered again.
-    int current_ = 0;
+    std::atomic<int> current_ = 0;
     std::int64_t offset_ = 0;  // frames of it added
     bool ready_ = false;       // the current chunk is rendered in every group
     int voices_ = 0;

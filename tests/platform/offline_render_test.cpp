@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "platform/audio_analysis.h"
+#include "platform/builtin_synth.h"
+#include "platform/pcm16.h"
 #include "platform/soundfont.h"
 #include "support/midi_matchers.h"
 #include "support/temp_folder.h"
@@ -204,6 +206,63 @@ TEST(OfflineRender, AnyNumberOfThreadsGivesTheSameBytesRunAfterRun) {
     EXPECT_EQ(alone.size(), size_t(44100 * 3500 / 1000 - 54442) * 2);
     EXPECT_TRUE(stretch(cores) == alone);
     EXPECT_TRUE(stretch(3) == alone);
+}
+
+TEST(OfflineRender, TheSynthesizersOfARenderSoundAsOneWould) {
+    // Seven channels (strings with their chorus, a held pedal, drums), every effect on: the
+    // render, its notes shared out among synthesizers that each hold only the samples they
+    // play, against one synthesizer with every sample loaded given the same messages at the
+    // same steps. They are not the same to the bit: besides the order of the sums, FluidSynth
+    // starts a note on a voice that another note has finished with at that note's last level,
+    // and which notes share voices differs. But one reverb or chorus missing somewhere, a note
+    // lost or a sample unread is heard: without its reverb the same session differs from
+    // itself by 8 % of its level, by 0.6 dB in some 50 ms.
+    TempFolder dir;
+    std::vector<TimedMidi> events = ensemble(3, false);
+    std::stable_sort(events.begin(), events.end(),
+                     [](const TimedMidi& a, const TimedMidi& b) { return a.t < b.t; });
+    RenderOptions o;
+    o.soundFont = kTimGM6mbPath;
+    o.tailSeconds = 0.5;
+    std::string error;
+    ASSERT_TRUE(renderToWav(events, {}, o, dir.path() + "groups.wav", error)) << error;
+    const Wav rendered = readWav(dir.path() + "groups.wav");
+
+    SynthConfig config;
+    config.soundFont = kTimGM6mbPath;
+    auto synth = BuiltinSynth::create(config, error);
+    ASSERT_TRUE(synth) << error;
+    auto stepOf = [](TimeUs t) {
+        const std::int64_t frame = (t * 44100 + 999'999) / 1'000'000;
+        return (frame + 63) / 64 * 64;
+    };
+    const std::int64_t compared = stepOf(events.back().t) + 44100 / 4;  // before the fade
+    ASSERT_GT(rendered.frames(), compared);
+    std::vector<float> one(size_t(compared) * 2);
+    size_t next = 0;
+    for (std::int64_t pos = 0; pos < compared;) {
+        while (next < events.size() && stepOf(events[next].t) <= pos)
+            synth->send(events[next++].msg);
+        const std::int64_t end =
+            next < events.size() ? std::min(compared, stepOf(events[next].t)) : compared;
+        synth->render(&one[size_t(pos) * 2], int(end - pos));
+        pos = end;
+    }
+    double difference = 0, level = 0, worstDb = 0;
+    const size_t window = 2 * 44100 / 20;
+    for (size_t from = 0; from + window <= one.size(); from += window) {
+        double theirs = 0, ours = 0;
+        for (size_t i = from; i < from + window; ++i) {
+            const double d = double(one[i]) - rendered.samples[i];
+            difference += d * d;
+            theirs += double(one[i]) * one[i];
+            ours += double(rendered.samples[i]) * rendered.samples[i];
+        }
+        level += theirs;
+        if (theirs > 1e-6) worstDb = std::max(worstDb, std::abs(10 * std::log10(ours / theirs)));
+    }
+    EXPECT_LT(std::sqrt(difference / level), 0.03);
+    EXPECT_LT(worstDb, 0.2);
 }
 
 TEST(OfflineRender, EffectsStartAtTheirStepAndLastPastTheTail) {

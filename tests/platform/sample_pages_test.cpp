@@ -82,5 +82,30 @@ TEST(SamplePages, ASoundFontTheyCannotBeHeldForIsReadWhole) {
     EXPECT_TRUE(SamplePages::open(kTimGM6mbPath));
 }
 
+TEST(SamplePages, TheLayoutTellsWhichKeysAndEffectsGoTogether) {
+    // Both Debian SoundFonts: their drum kits' hi-hats (closed, pedal, open) cut each other
+    // off; a piano's keys do not. Their pianos send to the reverb alone; FluidR3_GM's electric
+    // piano 2 and TimGM6mb's strings also to the chorus (a render with and without the chorus
+    // differs only there).
+    struct Case {
+        const char* font;
+        int chorusProgram;
+    };
+    for (const Case& c : {Case{kFluidR3Path, 4}, Case{kTimGM6mbPath, 48}}) {
+        SCOPED_TRACE(c.font);
+        const auto pages = SamplePages::open(c.font);
+        ASSERT_TRUE(pages);
+        const SamplePages::KeyLinks& links = pages->exclusiveLinks();
+        EXPECT_EQ(links[42], 42);
+        EXPECT_EQ(links[44], 42);
+        EXPECT_EQ(links[46], 42);
+        for (int key : {36, 38, 49, 60, 64}) EXPECT_EQ(links[size_t(key)], key) << key;
+        const SamplePages::ProgramSends& sends = pages->effectSends();
+        EXPECT_EQ(sends[0], SamplePages::kReverbSend);
+        EXPECT_EQ(sends[size_t(c.chorusProgram)],
+                  SamplePages::kReverbSend | SamplePages::kChorusSend);
+    }
+}
+
 }  // namespace
 }  // namespace lumor::test
