@@ -76,7 +76,8 @@ std::unique_ptr<BuiltinSynth> BuiltinSynth::create(const SynthConfig& config,
     // Every sample is read while loading (or, with samples on demand, into pages of memory as
     // presets are pinned), so rendering never touches the file.
     fluid_settings_setint(s->settings_, "synth.dynamic-sample-loading", 0);
-    if (config.samplesOnDemand) s->pages_ = SamplePages::open(config.soundFont);
+    if (config.samplesOnDemand)
+        s->pages_ = config.sharedPages ? config.sharedPages : SamplePages::open(config.soundFont);
     // Locked memory would be read in whole: the pages hold only what is pinned.
     if (s->pages_) fluid_settings_setint(s->settings_, "synth.lock-memory", 0);
     // A MIDI file that ends leaves the keyboard's voices as they are.
@@ -87,10 +88,12 @@ std::unique_ptr<BuiltinSynth> BuiltinSynth::create(const SynthConfig& config,
         return nullptr;
     }
     if (s->pages_) {
-        if (s->pages_->load(s->synth_, s->settings_) == FLUID_FAILED) {
+        if (s->pages_->load(s->synth_, s->settings_, config.sharedPages != nullptr) ==
+            FLUID_FAILED) {
             // The file as FluidSynth reads it whole decides whether it can be used.
             SynthConfig whole = config;
             whole.samplesOnDemand = false;
+            whole.sharedPages = nullptr;
             return create(whole, problem);
         }
         for (int c = 0; c < 16; ++c) s->publishPreset(c);

@@ -15,6 +15,8 @@ struct _fluid_voice_t;
 
 namespace lumor {
 
+class SamplePages;
+
 struct SynthConfig {
     std::string soundFont;
     int sampleRate = 44100;
@@ -23,9 +25,11 @@ struct SynthConfig {
     // The samples held in memory only for the presets pinned through samplePages() (the live
     // program); otherwise every sample is read while loading.
     bool samplesOnDemand = false;
+    // With samples on demand: pages other synthesizers load through as well, which then share
+    // FluidSynth's one copy of the sample data (the first made alone, the others after it,
+    // each before any preset is pinned; for renders: see SamplePages::load).
+    std::shared_ptr<SamplePages> sharedPages;
 };
-
-class SamplePages;
 
 class BuiltinSynth {
   public:
@@ -79,7 +83,7 @@ class BuiltinSynth {
 
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;
-    std::unique_ptr<SamplePages> pages_;
+    std::shared_ptr<SamplePages> pages_;
     std::atomic<int> channelPresets_[16] = {};
     std::atomic<std::uint64_t> voiceLooks_{0};
     std::atomic<std::uint32_t> soundingChannels_{0};

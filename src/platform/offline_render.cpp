@@ -107,7 +107,11 @@ void setUpRender(const std::vector<TimedMidi>& events, const std::vector<TimedEf
 std::unique_ptr<SynthGroups> makeSynths(const RenderOptions& options, const RenderSetup& setup,
                                         const std::vector<std::int64_t>& chunkEnds,
                                         std::string& error) {
-    const SynthConfig config{options.soundFont, options.sampleRate, options.chorus, options.reverb};
+    SynthConfig config;
+    config.soundFont = options.soundFont;
+    config.sampleRate = options.sampleRate;
+    config.chorus = options.chorus;
+    config.reverb = options.reverb;
     return SynthGroups::create(config, setup.messages, chunkEnds, options.threads, error);
 }
 

@@ -318,7 +318,7 @@ bool SamplePages::readLayout() {
            readAt(chunkAt_ + std::int64_t(chunkBytes_), tail_.data(), tail_.size());
 }
 
-int SamplePages::load(fluid_synth_t* synth, fluid_settings_t* settings) {
+int SamplePages::load(fluid_synth_t* synth, fluid_settings_t* settings, bool shared) {
     fluid_sfloader_t* loader = new_fluid_defsfloader(settings);
     if (!loader) return -1;
     fluid_sfloader_set_callbacks(loader, openFile, readFile, seekFile, tellFile, closeFile);
@@ -327,6 +327,8 @@ int SamplePages::load(fluid_synth_t* synth, fluid_settings_t* settings) {
     loading = this;
     const int id = fluid_synth_sfload(synth, fluidName_.c_str(), 1);
     loading = nullptr;
+    if (shared) return id == FLUID_FAILED || !buffer_ ? -1 : id;
+    // What FluidSynth parses, and the peaks its scans look for, are needed no more.
     head_ = std::string();
     tail_ = std::string();
     if (id == FLUID_FAILED || !buffer_) return -1;
@@ -335,6 +337,9 @@ int SamplePages::load(fluid_synth_t* synth, fluid_settings_t* settings) {
 }
 
 bool SamplePages::takeBuffer(void* buffer) {
+    // A synthesizer loading after the first shares its sample data: one that reads its own
+    // copy would hold samples no pin reads.
+    if (buffer_) return false;
     buffer_ = static_cast<char*>(buffer);
     firstPage_ = reinterpret_cast<std::uintptr_t>(buffer_) / kPage * kPage;
     const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(buffer_) + chunkBytes_;

@@ -41,8 +41,12 @@ class SamplePages {
 
     // Loads the SoundFont into `synth` (made with `settings`, memory locking off) through these
     // pages, its presets set on every channel: FluidSynth's SoundFont id, or -1 when FluidSynth
-    // cannot load it this way. Once.
-    int load(_fluid_synth_t* synth, _fluid_hashtable_t* settings);
+    // cannot load it this way. Once; or, `shared`, for several synthesizers, which share the
+    // sample data FluidSynth reads for the first: the others once the first has loaded (on
+    // several threads at a time), and every one before a preset is pinned. Shared pages keep
+    // the loops' peaks where no pin has read the samples: only for renders, which pin every
+    // preset before it plays.
+    int load(_fluid_synth_t* synth, _fluid_hashtable_t* settings, bool shared = false);
 
     bool hasPreset(int bank, int program) const;
     // Reads the samples of preset (bank, program) into memory, each page once however many

@@ -26,7 +26,10 @@ int channelOf(std::uint32_t msg) {
 
 }  // namespace
 
-int SynthGroups::groupOf(int channel, int key) { return (key + 3 * channel) % kGroups; }
+int SynthGroups::groupOf(int channel, int key) {
+    return channel == kPercussionChannel ? kMelodicGroups + key % (kGroups - kMelodicGroups)
+                                         : (key + 3 * channel) % kMelodicGroups;
+}
 
 GroupPlan SynthGroups::plan(const std::vector<DueMessage>& messages,
                             const SamplePages::KeyLinks* links,
@@ -98,7 +101,7 @@ std::unique_ptr<SynthGroups> SynthGroups::create(const SynthConfig& config,
     std::unique_ptr<SynthGroups> s(new SynthGroups);
     // The file's layout, for the keys that must stay together; without it (a SoundFont that
     // cannot be read by pages) each channel's notes stay together.
-    const std::unique_ptr<SamplePages> layout = SamplePages::open(config.soundFont);
+    const std::shared_ptr<SamplePages> layout = SamplePages::open(config.soundFont);
     const GroupPlan plan = SynthGroups::plan(messages, layout ? &layout->exclusiveLinks() : nullptr,
                                              layout ? &layout->effectSends() : nullptr);
     s->groups_ = std::vector<Group>(kGroups);
@@ -125,21 +128,24 @@ std::unique_ptr<SynthGroups> SynthGroups::create(const SynthConfig& config,
     for (int g = 0; g < count; ++g)
         s->groups_[size_t(g)].owner = workers == count ? g + 1 : g % threads;
     // Made on threads of their own, which end once they have made them, so that the setting
-    // for OpenMP goes with them. Each holds only the samples of the presets its notes play,
-    // read as they are first needed.
+    // for OpenMP goes with them. They hold only the samples of the presets their notes play,
+    // read as they are first needed, in one copy they share: the first made alone, the others
+    // from what it read.
     std::vector<std::string> problems(s->groups_.size());
     auto make = [&](int g) {
         prepareSamplesOnThisThread();
         SynthConfig own = config;
         own.samplesOnDemand = true;
+        own.sharedPages = layout;
         own.chorus = config.chorus && (plan.chorus >> g & 1);
         own.reverb = config.reverb && (plan.reverb >> g & 1);
         s->groups_[size_t(g)].synth = BuiltinSynth::create(own, problems[size_t(g)]);
     };
     prepareSynthTables();
-    std::atomic<int> next = 0;
+    std::thread(make, 0).join();
+    std::atomic<int> next = 1;
     std::vector<std::thread> helpers;
-    for (int i = 0; i < std::min(threads, count); ++i)
+    for (int i = 0; i < std::min(threads, count - 1); ++i)
         helpers.emplace_back([&] {
             for (int g = next++; g < count; g = next++) make(g);
         });
@@ -175,10 +181,12 @@ void SynthGroups::renderChunk(Group& group, int chunk) {
         while (group.next < group.messages.size() &&
                group.messages[group.next].frame <= group.position) {
             const std::uint32_t msg = group.messages[group.next++].msg;
-            // A note's preset read in before the note starts, as it first plays.
+            // A note's preset read in before the note starts, as it first plays (the groups
+            // share the pages).
             if (SamplePages* pages = group.synth->samplePages();
                 pages && (msg & 0xF0) == 0x90 && (msg >> 16 & 0x7F) > 0) {
                 const int preset = group.synth->channelPreset(int(msg & 0x0F));
+                const std::lock_guard lock(pins_);
                 if (preset >= 0 && !pages->holds(preset / 128, preset % 128) &&
                     !pages->pin(preset / 128, preset % 128))
                     group.unread.store(true, std::memory_order_relaxed);
@@ -196,6 +204,15 @@ void SynthGroups::renderChunk(Group& group, int chunk) {
 }
 
 void SynthGroups::work(int owner) {
+    // Each thread lets go of its own groups' synthesizers when done, side by side.
+    struct LetGo {
+        SynthGroups& s;
+        int owner;
+        ~LetGo() {
+            for (Group& g : s.groups_)
+                if (g.owner == owner) g.synth.reset();
+        }
+    } letGo{*this, owner};
     while (!stopping_.load(std::memory_order_acquire)) {
         const int current = current_.load(std::memory_order_acquire);
         // Chunks past the plan only as the mix asks for them.

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,11 +51,13 @@ class SynthGroups final : public MixSource {
   public:
     // The instances, whatever the session and the machine. Each renders its own reverb, which
     // costs about a tenth of a dense piece's synthesis whether it is heard or not, so on a
-    // machine of fewer than four cores a render takes longer than on one instance. Twelve,
-    // one for each pitch class of a channel: of 8, 10, 12 and 16 groups, and of the keys
-    // spread as key + 3 × channel or key + 5 × channel, this evened out the synthesizers'
-    // work on the benchmark's dense piece best.
+    // machine of fewer than four cores a render takes longer than on one instance. Eight for
+    // the melodic channels and four for the percussion channel, the densest part of most
+    // pieces (a hi-hat in sixteenths): of 8, 10, 12 and 16 groups shared out by key alone, and
+    // of this, it evened out the synthesizers' work on the benchmark's dense piece best.
     static constexpr int kGroups = 12;
+    static constexpr int kMelodicGroups = 8;
+    static constexpr int kPercussionChannel = 9;
     static_assert(kGroups <= 32, "a group is a bit of GroupPlan's effects");
 
     // `messages` in the order they are applied; messages on channels that play no note are
@@ -80,8 +83,9 @@ class SynthGroups final : public MixSource {
 
     // The plan for `messages`: the keys of channel `channel` tied to key `key` (the lowest
     // of them; the channel's key 0 for a whole channel) are played by group groupOf(channel,
-    // key), (key + 3 × channel) mod 12, so that the notes of a melody, a chord or a drum part
-    // are spread over the groups.
+    // key): (key + 3 × channel) mod 8 on a melodic channel, 8 + key mod 4 on the percussion
+    // channel, so that the notes of a melody, a chord or a drum part are spread over the
+    // groups.
     // The chorus runs in a group that plays notes of a channel that may send to it (through a
     // controller or NRPN of the session, or a preset of a program the channel plays, 0
     // included, where FluidSynth falls back to); the reverb in every group when anything may
@@ -124,6 +128,7 @@ class SynthGroups final : public MixSource {
     std::vector<Group> groups_;
     std::vector<std::int64_t> ends_;  // chunk ends, on step boundaries
     std::vector<std::thread> threads_;
+    std::mutex pins_;  // the groups' shared sample pages
     std::atomic<bool> stopping_ = false;
     // The chunk being added; the ones before it are done with, and their slots may be
     // rendered again.

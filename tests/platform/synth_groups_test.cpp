@@ -63,12 +63,16 @@ TEST(SynthGroups, AChannelsNotesAreSpreadByKeyTheSameWayInEverySession) {
     const GroupPlan p = SynthGroups::plan(m, &links, &sends);
     std::vector<int> keys(SynthGroups::kGroups, 0);
     for (int ch = 0; ch < 4; ++ch) {
-        EXPECT_EQ(groupsOf(p, m, ch).size(), size_t(SynthGroups::kGroups)) << ch;
+        EXPECT_EQ(groupsOf(p, m, ch).size(), size_t(SynthGroups::kMelodicGroups)) << ch;
         for (int key = 40 + 10 * ch; key < 64 + 10 * ch; ++key)
             ++keys[size_t(p.keyGroup[size_t(ch)][size_t(key)])];
     }
-    // 24 keys of each channel, 96 in all: as many in each group.
-    for (int n : keys) EXPECT_EQ(n, 96 / SynthGroups::kGroups);
+    // 24 keys of each channel, 96 in all: as many in each melodic group; the percussion
+    // channel's groups play none of them.
+    for (int g = 0; g < SynthGroups::kGroups; ++g)
+        EXPECT_EQ(keys[size_t(g)],
+                  g < SynthGroups::kMelodicGroups ? 96 / SynthGroups::kMelodicGroups : 0)
+            << g;
     // The first few seconds of the session, or another session: the same groups.
     const std::vector<DueMessage> start(m.begin(), m.begin() + 20);
     EXPECT_EQ(SynthGroups::plan(start, &links, &sends).keyGroup, p.keyGroup);
