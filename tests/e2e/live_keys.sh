@@ -27,13 +27,7 @@ press h
 press space
 sleep 0.3
 
-close_window "$WID" || fail "could not send the close request"
-# The goodbye window ends the program 4 s after it shows.
-if ! wait_for_exit "$LUMOR_PID" 20; then
-    show_lumor_output
-    fail "lumor did not end within 20 s after its window was closed"
-fi
-[ "$EXIT_STATUS" -eq 0 ] || { show_lumor_output; fail "lumor ended with status $EXIT_STATUS"; }
+close_and_expect_exit "$WID"
 [ -s "$LOG" ] || fail "lumor wrote no log"
 
 python3 - "$LOG" <<'PY'

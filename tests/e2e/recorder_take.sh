@@ -65,12 +65,7 @@ sleep 0.3
 click 640 101  # its first entry, the take
 sleep 1.5
 
-close_window "$WID" || fail "could not send the close request"
-if ! wait_for_exit "$LUMOR_PID" 20; then
-    show_lumor_output
-    fail "lumor did not end within 20 s after its window was closed"
-fi
-[ "$EXIT_STATUS" -eq 0 ] || { show_lumor_output; fail "lumor ended with status $EXIT_STATUS"; }
+close_and_expect_exit "$WID"
 
 python3 - "$LOG" "$HOME_DIR/temp.wav" "$OUT/take.mp3" <<'PY'
 import ctypes, json, sys, wave

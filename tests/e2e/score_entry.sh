@@ -54,12 +54,7 @@ sleep 0.5
 if xdotool search --onlyvisible --name '乐谱录入201801' >/dev/null 2>&1; then
     fail "the score entry window is still shown after its close box"
 fi
-close_window "$MAIN" || fail "could not send the close request to the main window"
-if ! wait_for_exit "$LUMOR_PID" 20; then
-    show_lumor_output
-    fail "lumor did not end within 20 s after its window was closed"
-fi
-[ "$EXIT_STATUS" -eq 0 ] || { show_lumor_output; fail "lumor ended with status $EXIT_STATUS"; }
+close_and_expect_exit "$MAIN"
 
 python3 - "$LOG" <<'PY'
 import json, re, sys

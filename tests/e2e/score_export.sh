@@ -66,12 +66,7 @@ done
 [ -s "$WAV" ] || { show_lumor_output; fail "the export wrote no $WAV within 60 s"; }
 [ "$PLAYED_DURING" = yes ] || fail "the export ended before the key was pressed"
 
-close_window "$WID" || fail "could not send the close request"
-if ! wait_for_exit "$LUMOR_PID" 20; then
-    show_lumor_output
-    fail "lumor did not end within 20 s after its window was closed"
-fi
-[ "$EXIT_STATUS" -eq 0 ] || { show_lumor_output; fail "lumor ended with status $EXIT_STATUS"; }
+close_and_expect_exit "$WID"
 
 python3 - "$LOG" "$WAV" <<'PY'
 import json, sys, wave

@@ -125,6 +125,17 @@ x11.XCloseDisplay(display)
 PY
 }
 
+# Closes window $1 (lumor's main window) as its close box would and fails unless lumor then
+# ends within 20 s (its goodbye window ends the program 4 s after it shows) with status 0.
+close_and_expect_exit() {
+    close_window "$1" || fail "could not send the close request"
+    if ! wait_for_exit "$LUMOR_PID" 20; then
+        show_lumor_output
+        fail "lumor did not end within 20 s after its window was closed"
+    fi
+    [ "$EXIT_STATUS" -eq 0 ] || { show_lumor_output; fail "lumor ended with status $EXIT_STATUS"; }
+}
+
 # Prints what lumor wrote to its standard streams, for a failure's context.
 show_lumor_output() {
     [ -s "$E2E_TMP/lumor.out" ] && { echo "--- lumor output:" >&2; tail -n 40 "$E2E_TMP/lumor.out" >&2; }
