@@ -11,11 +11,8 @@ start_xserver
 LOG="$E2E_TMP/session.jsonl"
 start_lumor --home "$E2E_TMP/home" --log "$LOG"
 
-# The splash shows for 3 s before the main window.
-WID=$(wait_for_window 'Lumor电子琴201801' 30) || { show_lumor_output; fail "the main window did not appear within 30 s"; }
-sleep 0.5
-xdotool windowfocus --sync "$WID" || fail "could not focus the main window"
-sleep 0.3
+focus_main_window
+WID=$MAIN_WINDOW
 press() {
     xdotool keydown "$1"
     sleep 0.25

@@ -16,10 +16,8 @@ OUT="$E2E_TMP/takes"
 mkdir -p "$OUT"
 start_lumor --home "$HOME_DIR" --log "$LOG"
 
-WID=$(wait_for_window 'Lumor电子琴201801' 30) || { show_lumor_output; fail "the main window did not appear within 30 s"; }
-sleep 0.5
-xdotool windowfocus --sync "$WID" || fail "could not focus the main window"
-sleep 0.3
+focus_main_window
+WID=$MAIN_WINDOW
 
 # The recorder frame stands at (580, 11): 录音, 播放, 停止 from (592, 31), 34 apart; 保存 at
 # (742, 31); the play list below them from (588, 93) once a command label was hovered.

@@ -14,10 +14,8 @@ LOG="$E2E_TMP/session.jsonl"
 HOME_DIR="$E2E_TMP/home"
 start_lumor --home "$HOME_DIR" --log "$LOG"
 
-MAIN=$(wait_for_window 'Lumor电子琴201801' 30) || { show_lumor_output; fail "the main window did not appear within 30 s"; }
-sleep 0.5
-xdotool windowfocus --sync "$MAIN" || fail "could not focus the main window"
-sleep 0.3
+focus_main_window
+MAIN=$MAIN_WINDOW
 for key in g h space; do
     xdotool keydown "$key"
     sleep 0.25

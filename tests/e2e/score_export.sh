@@ -20,9 +20,8 @@ printf 'TZ\r\n' >>"$SCORE"
 LOG="$E2E_TMP/session.jsonl"
 start_lumor --home "$HOME_DIR" --log "$LOG"
 
-WID=$(wait_for_window 'Lumor电子琴201801' 30) || { show_lumor_output; fail "the main window did not appear within 30 s"; }
-sleep 0.5
-xdotool windowfocus --sync "$WID" || fail "could not focus the main window"
+focus_main_window
+WID=$MAIN_WINDOW
 
 # Answers the file dialog that a click on the window's point (x, y) opens with a path.
 click_and_answer() {

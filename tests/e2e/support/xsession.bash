@@ -125,6 +125,16 @@ x11.XCloseDisplay(display)
 PY
 }
 
+# Waits up to 30 s for lumor's main window (the splash shows for 3 s before it), focuses it
+# and puts its id in MAIN_WINDOW.
+focus_main_window() {
+    MAIN_WINDOW=$(wait_for_window 'Lumor电子琴201801' 30) ||
+        { show_lumor_output; fail "the main window did not appear within 30 s"; }
+    sleep 0.5
+    xdotool windowfocus --sync "$MAIN_WINDOW" || fail "could not focus the main window"
+    sleep 0.3
+}
+
 # Closes window $1 (lumor's main window) as its close box would and fails unless lumor then
 # ends within 20 s (its goodbye window ends the program 4 s after it shows) with status 0.
 close_and_expect_exit() {
