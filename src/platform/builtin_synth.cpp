@@ -37,17 +37,6 @@ void prepareSamplesOnThisThread() {
     if (set) set(1);
 }
 
-void prepareSynthTables() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        silenceSynthLibraries();
-        fluid_settings_t* settings = new_fluid_settings();
-        if (!settings) return;
-        if (fluid_synth_t* synth = new_fluid_synth(settings)) delete_fluid_synth(synth);
-        delete_fluid_settings(settings);
-    });
-}
-
 std::unique_ptr<BuiltinSynth> BuiltinSynth::create(const SynthConfig& config,
                                                    std::string& problem) {
     silenceSynthLibraries();

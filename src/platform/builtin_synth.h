@@ -101,8 +101,5 @@ void silenceSynthLibraries();
 // synthesizer made after this prepares them on the calling thread alone.
 void prepareSamplesOnThisThread();
 
-// FluidSynth fills its tables with the first instance of the process, unguarded: called once
-// before synthesizers are made on several threads at a time.
-void prepareSynthTables();
 
 }  // namespace lumor

@@ -129,7 +129,8 @@ std::unique_ptr<SynthGroups> SynthGroups::create(const SynthConfig& config,
         s->groups_[size_t(g)].owner = workers == count ? g + 1 : g % threads;
     // Made on threads of their own, which end once they have made them, so that the setting
     // for OpenMP goes with them. They hold only the samples of the presets their notes play,
-    // read as they are first needed, in one copy they share: the first made alone, the others
+    // read as they are first needed, in one copy they share: the first made alone (FluidSynth
+    // also fills its tables, unguarded, with the first instance of the process), the others
     // from what it read.
     std::vector<std::string> problems(s->groups_.size());
     auto make = [&](int g) {
@@ -141,7 +142,6 @@ std::unique_ptr<SynthGroups> SynthGroups::create(const SynthConfig& config,
         own.reverb = config.reverb && (plan.reverb >> g & 1);
         s->groups_[size_t(g)].synth = BuiltinSynth::create(own, problems[size_t(g)]);
     };
-    prepareSynthTables();
     std::thread(make, 0).join();
     std::atomic<int> next = 1;
     std::vector<std::thread> helpers;
