@@ -120,7 +120,7 @@ void MainForm::QDCSH() {
     rhythm.prepareRhythmList();
     chordSetUp();
     scoreBackup.clear();
-    live.writer.idleTicks = 0;
+    live.writer.restartCounts(0);
     fileDialogFolder = ports.env.programFolder + kRecordFolderName;
 }
 

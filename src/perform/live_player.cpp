@@ -226,7 +226,10 @@ void LivePlayer::playPitch(int semitone, int key, int velocity) {
         if (key != 0) writer.writeNote(t.keyCodeText[size_t(key)]);
     }
     Timer1.setInterval(s.TickMs);
-    writer.idleTicks = 0;
+    if (key == 0 && Check1.value == 0)
+        writer.heardUnwritten();
+    else
+        writer.restartCounts(0);
     for (int v = 0; v < 3; ++v) {
         const int note = melodyNote(s.KeyBase, s.CurrentNote, s.octaveDown[size_t(v)]);
         if (f_.voices.ComSounds[v].position <= 0 || !isMidiNote(note)) continue;
@@ -243,7 +246,7 @@ void LivePlayer::playPitch(int semitone, int key, int velocity) {
         s.drumStep = 1;
         s.chordStep = 1;
         s.chordBar = 1;
-        writer.idleTicks = 1;
+        writer.restartCounts(1);
     }
     Timer1.start();
     lastNoteKey = key;

@@ -19,13 +19,13 @@ void LiveWriter::writeNote(const std::string& code) {
         append(code);
     else
         append(countedCode(currentCount, code));
-    idleTicks = 0;
+    restartCounts(0);
 }
 
 void LiveWriter::writeRest() {
     if (box_.text.empty()) return;
     append(countedCode(currentCount, kRestCode));
-    idleTicks = 0;
+    restartCounts(0);
 }
 
 void LiveWriter::writeStop() {
@@ -37,11 +37,12 @@ void LiveWriter::writeTimeout() {
 }
 
 bool LiveWriter::countTick() {
-    if (idleTicks + 1 > kMaxCount) {
-        idleTicks = kMaxCount;
+    idleTicks = std::min(idleTicks + 1, kMaxCount);
+    if (quietTicks + 1 > kMaxCount) {
+        quietTicks = kMaxCount;
         return true;
     }
-    ++idleTicks;
+    ++quietTicks;
     return false;
 }
 

@@ -21,13 +21,19 @@ class LiveWriter {
     // The 99-tick timeout: "99TZ", unless the box is empty.
     void writeTimeout();
 
-    // One tick of the live clock. True when the idle count would pass 99: it is held
-    // at 99 and the take is over.
+    // One tick of the live clock. True when the quiet count would pass 99: it is held
+    // at 99 and the take is over. The idle count stops at 99 too.
     bool countTick();
+    // A pitch sounded that the score cannot write (a sharp from a MIDI keyboard): the take
+    // goes on, and its time stays with the note before it.
+    void heardUnwritten() { quietTicks = 0; }
+    // Both counts start again from `ticks`.
+    void restartCounts(int ticks) { idleTicks = quietTicks = ticks; }
     // The current count from the idle count: rounded up to even, at most 99.
     void recount();
 
     int idleTicks = 0;     // ticks since the last written note or rest
+    int quietTicks = 0;    // ticks since anything was played or written
     int currentCount = 0;  // the count written before the next event
 
   private:

@@ -103,7 +103,8 @@ TEST(MidiInputScript, APitchWithoutANoteCodeSoundsButIsNotWrittenAndSaysSoOnce) 
         "click Xxk(1)\n"        // the status label shows the chord tab's text
         "midiin 0x90 63 100\n"  // no second message
         "midiin 0x90 35 100\n"  // below LC in key C
-        "midiin 0x90 62 100\nwait 214\nmidiin 0x90 92 100\n"  // KD two ticks on; past MG
+        "wait 214\n"            // the sharps' time stays with KC, and the take goes on
+        "midiin 0x90 62 100\nwait 214\nmidiin 0x90 92 100\n"  // KD four ticks on; past MG
         "show Text3\n");
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> scores, labels;
@@ -113,7 +114,7 @@ TEST(MidiInputScript, APitchWithoutANoteCodeSoundsButIsNotWrittenAndSaysSoOnce) 
     }
     ASSERT_EQ(scores.size(), 2u);
     EXPECT_NE(scores[0].find("\"text\":\"KC\""), std::string::npos) << scores[0];
-    EXPECT_NE(scores[1].find("\"text\":\"KC2KD\""), std::string::npos) << scores[1];
+    EXPECT_NE(scores[1].find("\"text\":\"KC4KD\""), std::string::npos) << scores[1];
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_NE(labels[0].find(kMidiPitchNotWritten), std::string::npos);
     // Every pitch sounded on the three voices.

@@ -53,6 +53,24 @@ TEST(LiveWriter, NinetyNineIdleTicksCloseTheTake) {
     EXPECT_EQ(f.score(), "KC99TZ");
 }
 
+TEST(LiveWriter, APitchItCannotWriteKeepsTheTakeGoingAndItsTimeStaysWithTheNoteBefore) {
+    LiveFixture f;
+    f.press(71);
+    f.wait(50 * kTick);
+    f.form.live.playPitch(1, 0, 100);  // a sharp from a MIDI keyboard
+    f.wait(60 * kTick);
+    EXPECT_TRUE(f.form.live.Timer1.enabled()) << "something was played 60 ticks ago";
+    EXPECT_EQ(f.score(), "KC");
+    f.press(72);
+    EXPECT_EQ(f.score(), "KC99KD") << "110 ticks since KC, held at the largest count";
+    f.wait(50 * kTick);
+    f.form.live.playPitch(1, 0, 100);
+    f.wait(99 * kTick);
+    EXPECT_EQ(f.score(), "KC99KD");
+    f.wait(kTick);
+    EXPECT_EQ(f.score(), "KC99KD99TZ") << "99 quiet ticks after the sharp end the take";
+}
+
 TEST(LiveWriter, SpaceAfterTheTimeoutWritesOneStop) {
     LiveFixture f;
     f.press(71);
