@@ -4,11 +4,12 @@
 
 namespace lumor::fuzz {
 
-FuzzProgram::FuzzProgram(const std::string& programFolder)
+FuzzProgram::FuzzProgram(const std::string& programFolder, MidiInput* midiIn)
     : ports{clock, timers, midi, dialogs, effects, random, app, nullptr, Environment{}},
       form((ports.env.programFolder = programFolder, ports)),
       windows(ports, form) {
     app.windows = &windows;
+    ports.midiIn = midiIn;
     form.load();
     if (!app.exitStatus) form.activate();
 }

@@ -37,8 +37,8 @@ class FuzzApp : public AppControl {
 class FuzzProgram {
   public:
     // Loads and activates the main form on the program folder `programFolder` (ending with
-    // '/'), whose files start-up has prepared.
-    explicit FuzzProgram(const std::string& programFolder);
+    // '/'), whose files start-up has prepared; `midiIn`, when given, is its MIDI input.
+    explicit FuzzProgram(const std::string& programFolder, MidiInput* midiIn = nullptr);
     FuzzProgram(const FuzzProgram&) = delete;
     FuzzProgram& operator=(const FuzzProgram&) = delete;
 
