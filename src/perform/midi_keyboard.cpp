@@ -69,6 +69,7 @@ void MidiKeyboard::noteOn(int note, int velocity) {
     down_[size_t(note)] = true;
     held_[size_t(note)] = false;
     const int semitone = note - f_.s.KeyBase;
+    drawnAt_[size_t(note)] = semitone;
     const int key = keyOfSemitone(semitone);
     // The score has no sharps and flats, and nothing beyond its five registers.
     if (key == 0 && f_.live.Check1.value == 0 && !toldNotWritten_) {
@@ -81,12 +82,18 @@ void MidiKeyboard::noteOn(int note, int velocity) {
 void MidiKeyboard::noteOff(int note) {
     if (!down_[size_t(note)]) return;
     down_[size_t(note)] = false;
-    const int semitone = note - f_.s.KeyBase;
     if (pedal_ && f_.live.Check1.value == 1) {
         held_[size_t(note)] = true;
-        f_.mouse.setKeyImage(semitone, false);
+        f_.mouse.setKeyImage(drawnAt_[size_t(note)], false);
         return;
     }
+    release(note);
+}
+
+void MidiKeyboard::release(int note) {
+    // The note-offs go to the pitch that sounds: the note itself, in whatever key.
+    const int semitone = note - f_.s.KeyBase;
+    if (drawnAt_[size_t(note)] != semitone) f_.mouse.setKeyImage(drawnAt_[size_t(note)], false);
     f_.live.releasePitch(semitone);
 }
 
@@ -97,7 +104,7 @@ void MidiKeyboard::setPedal(bool down) {
     for (int note = 0; note < int(held_.size()); ++note) {
         if (!held_[size_t(note)]) continue;
         held_[size_t(note)] = false;
-        if (!down_[size_t(note)]) f_.live.releasePitch(note - f_.s.KeyBase);
+        if (!down_[size_t(note)]) release(note);
     }
 }
 
@@ -106,7 +113,7 @@ void MidiKeyboard::releaseAll() {
     for (int note = 0; note < int(down_.size()); ++note) {
         if (!down_[size_t(note)] && !held_[size_t(note)]) continue;
         down_[size_t(note)] = held_[size_t(note)] = false;
-        f_.live.releasePitch(note - f_.s.KeyBase);
+        release(note);
     }
 }
 

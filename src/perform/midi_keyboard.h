@@ -47,12 +47,16 @@ class MidiKeyboard {
     void setPedal(bool down);
     // Every note that is down or held ends, and the pedal is let go.
     void releaseAll();
+    // Ends note `note` as a key-up does. Its key is drawn up where it was drawn down, in
+    // the key it was played in, even after a key change.
+    void release(int note);
     // The note key whose code stands for semitone index `semitone`; 0 when no code does.
     int keyOfSemitone(int semitone) const;
     void showSources();
 
     std::array<bool, 128> down_{};
     std::array<bool, 128> held_{};  // let go while the pedal held it
+    std::array<int, 128> drawnAt_{};  // the semitone each note's key was drawn at
     bool pedal_ = false;
     bool mainShown_ = true;
     bool toldNotWritten_ = false;

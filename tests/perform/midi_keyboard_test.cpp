@@ -97,6 +97,29 @@ TEST(MidiKeyboard, ItsNotesGoOutPromptlyAndTheAccompanimentTheyStartOnTheClock) 
     EXPECT_TRUE(clocked);
 }
 
+TEST(MidiKeyboard, AKeyChangeWhileANoteIsDownLeavesNoKeyDrawnPressed) {
+    for (const bool releaseMutes : {false, true}) {
+        KeyboardFixture f;
+        if (releaseMutes) f.form.live.Check1.userClick();
+        auto& keys = f.form.mouse.Picture1;
+        const auto up = keys[24].image;
+        f.input.send(msg(0x90, 60, 100));  // key C: the key drawn at semitone 24
+        if (!releaseMutes) {
+            EXPECT_NE(keys[24].image, up);
+        }
+        f.form.live.keyDown('S', 0);  // key D
+        f.form.live.keyUp('S', 0);
+        f.takeSent();
+        f.input.send(msg(0x80, 60, 0));
+        EXPECT_EQ(keys[24].image, up) << releaseMutes;
+        // The note that sounds is the one that ends.
+        if (releaseMutes) {
+            EXPECT_EQ(f.takeSent(), (std::vector<std::uint32_t>{msg(0x80, 60, 0), msg(0x81, 60, 0),
+                                                                msg(0x82, 60, 0)}));
+        }
+    }
+}
+
 TEST(MidiKeyboard, TheWindowHearsTheInputOnlyUntilItUnloads) {
     KeyboardFixture f;
     EXPECT_TRUE(f.input.onMessage);
