@@ -314,6 +314,7 @@ class PlainTextBinding : public Binding {
   public:
     PlainTextBinding(ControlBinder& b, TextBox& m, QPlainTextEdit* w, const QRect& r, const Look& l)
         : Binding(b, m, w, r, l), edit_(w) {
+        if (l.score) w->setWordWrapMode(QTextOption::WrapAnywhere);
         if (l.glass) {
             w->viewport()->setAutoFillBackground(false);
             w->setBackgroundVisible(false);

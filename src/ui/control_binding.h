@@ -38,6 +38,10 @@ struct Look {
     bool glass = false;               // text box drawn over the background picture
     bool mono = false;                // fixed-pitch font
     bool wrap = false;                // label text wraps
+    // A score box: its text, one long line without blanks, is broken anywhere, as it shows
+    // anyway. Laid out as words, every change to it takes time that grows with the square of
+    // its length (0.2 s past 60 000 characters); broken anywhere, only with the length.
+    bool score = false;
     bool split = false;               // label caption at both ends
     bool keyboard = false;            // the button takes every key
     bool link = false;                // a label that acts as a button: pointing-hand cursor

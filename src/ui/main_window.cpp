@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QStyle>
 #include <string>
 
@@ -139,12 +138,9 @@ void MainWindow::buildMiddleColumn() {
 void MainWindow::buildScoreArea() {
     scoreArea_ = new QWidget(this);
     scoreArea_->setGeometry(kScoreArea);
-    // A score is one long line without blanks. Laid out as words, every append to it takes
-    // time that grows with the square of its length (0.2 s past 60 000 characters); broken
-    // anywhere, as it shows anyway, the time grows only with the length.
-    if (auto* score =
-            qobject_cast<QPlainTextEdit*>(place("Text3", scoreArea_, kScoreBox, glassLook(true))))
-        score->setWordWrapMode(QTextOption::WrapAnywhere);
+    Look score = glassLook(true);
+    score.score = true;
+    place("Text3", scoreArea_, kScoreBox, score);
     place("Label8", scoreArea_, QRect(0, 175, 138, 21),
           labelLook(Qt::AlignLeft | Qt::AlignVCenter, style::dimText(), 11));
     // The score buttons under the box, left to right; the export button takes the right end.

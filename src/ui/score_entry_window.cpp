@@ -25,9 +25,10 @@ ScoreEntryWindow::ScoreEntryWindow(ScoreEntryForm& form, QWidget* parent)
         style::backgroundPicture({kWindowSize, -1, kScoreBox, kWindowSize.height() + kRailDepth});
 
     // The boxes the form made transparent are drawn as glass over the picture.
-    const auto box = [this](const char* name, bool mono) {
+    const auto box = [this](const char* name, bool score) {
         const bool glass = form_.transparentBoxes.count(name) > 0;
-        return Look{.styleName = glass ? "glass" : nullptr, .glass = glass, .mono = mono};
+        return Look{
+            .styleName = glass ? "glass" : nullptr, .glass = glass, .mono = score, .score = score};
     };
     place("Label3", this, kHint,
           Look{.wrap = true, .align = Qt::AlignLeft | Qt::AlignVCenter, .text = style::brass()});
