@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 constexpr const char* kPrefix = "lumor render: ";
 constexpr int kWritten = 0;
 constexpr int kUnusableFile = 1;
-constexpr int kBadArgument = 2;
+// 2, a bad argument, is the command line's own.
 constexpr int kScoreFault = 3;
 // Pieces at least this long show a progress line while they render.
 constexpr TimeUs kLongPieceUs = 30'000'000;
