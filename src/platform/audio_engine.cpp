@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace lumor {
@@ -54,7 +55,9 @@ AudioEngine::AudioEngine(const Clock& clock, int periodFrames)
     : clock_(clock),
       period_(periodFrames > 0 ? periodFrames : 128),
       renderer_(kSampleRate),
-      source_(std::make_unique<Source>(*this)) {}
+      source_(std::make_unique<Source>(*this)) {
+    lastClockedNote_.fill(std::numeric_limits<TimeUs>::min() / 2);
+}
 
 AudioEngine::~AudioEngine() {
     // The callback has stopped by now: free what is still queued or playing.
@@ -75,13 +78,32 @@ bool AudioEngine::push(const RenderCommand& cmd) {
     return false;
 }
 
+namespace {
+
+// The index of a note-on's or note-off's channel and key; -1 for any other message.
+int noteSlot(std::uint32_t msg) {
+    const std::uint32_t kind = msg & 0xF0;
+    if (kind != 0x80 && kind != 0x90) return -1;
+    return int(msg & 0x0F) * 128 + int(msg >> 8 & 0x7F);
+}
+
+}  // namespace
+
 bool AudioEngine::sendMidi(std::uint32_t msg) {
     RenderCommand cmd;
     cmd.msg = msg;
+    if (const int slot = noteSlot(msg); slot >= 0) lastClockedNote_[size_t(slot)] = clock_.now();
     return push(cmd);
 }
 
 bool AudioEngine::sendMidiPrompt(std::uint32_t msg) {
+    // A clocked message sent at t is applied by the step after t plus a period, a prompt one
+    // at the next callback, no earlier than now: within a period and a step of t they may
+    // cross. A further period leaves room for a late callback.
+    if (const int slot = noteSlot(msg); slot >= 0) {
+        const TimeUs pending = TimeUs(2 * period_ + kStepFrames) * 1'000'000 / kSampleRate;
+        if (clock_.now() - lastClockedNote_[size_t(slot)] < pending) return sendMidi(msg);
+    }
     RenderCommand cmd;
     cmd.msg = msg;
     if (prompt_.push(cmd)) return true;

@@ -6,6 +6,7 @@
 // waits, allocates or touches a file.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -39,7 +40,10 @@ class AudioEngine {
     // UI thread. False when the queue is full and the message was dropped.
     bool sendMidi(std::uint32_t msg);
     // The same for a prompt message: it does not wait out the period, and goes ahead of
-    // clocked messages sent before it that are not due yet.
+    // clocked messages sent before it that are not due yet. A note-on or note-off of a key
+    // whose clocked note-on or note-off may not be applied yet goes out on the clock instead,
+    // after it: a key pressed just after a timer ended that note sounds on, and one let go
+    // just after a timer started it leaves no note hanging.
     bool sendMidiPrompt(std::uint32_t msg);
     void playEffect(std::unique_ptr<EffectBuffer> buffer);
     void stopEffect();
@@ -95,6 +99,8 @@ class AudioEngine {
     SpscQueue<RenderCommand> prompt_{kPromptCapacity};
     SpscQueue<const EffectBuffer*> retired_{256};
     int effectsInFlight_ = 0;  // UI thread: buffers handed over and not yet collected
+    // UI thread: the clock time of the last clocked note-on or note-off of each channel's key.
+    std::array<TimeUs, 16 * 128> lastClockedNote_;
 
     std::atomic<SynthState> state_{SynthState::Pending};
     std::atomic<BuiltinSynth*> synth_{nullptr};

@@ -4,6 +4,7 @@
 // the main form (which handler sends what how).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -163,6 +164,55 @@ TEST(PromptTiming, ATimersNoteKeepsItsExactOffset) {
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_GE(onsets[i], expected[i]) << fires[i].ms;
         EXPECT_LE(onsets[i], expected[i] + kAttackFrames) << fires[i].ms;
+    }
+}
+
+float loudest(const std::vector<float>& left, long from, long to) {
+    float most = 0;
+    for (long i = from; i < to && i < long(left.size()); ++i) most = std::max(most, std::abs(left[i]));
+    return most;
+}
+
+TEST(PromptTiming, AKeysNoteComesAfterATimersNoteOfTheSameKeyNotYetApplied) {
+    // An organ sounds while its key is held and stops soon after it is let go.
+    constexpr int kOrgan = 16;
+    constexpr long kLater = 100 * kPeriod;  // when the sound is looked at: 290 ms on
+    // A timer ends the note, a key plays it again a millisecond later: the key's note sounds
+    // on. A timer starts the note, the key lets it go a millisecond later: nothing hangs.
+    struct Case {
+        const char* what;
+        bool timerStarts;
+        bool soundsLater;
+    } cases[] = {
+        {"key down after a timer's note-off", false, true},
+        {"key up after a timer's note-on", true, false},
+    };
+    for (const Case& c : cases) {
+        LiveSound d;
+        d.midi.ProgramChange(0, 0, kOrgan);
+        d.midi.NoteOn(0, 72, 120);
+        d.callbacks(8);
+        if (c.timerStarts) d.silence();
+        const long next = d.frames();
+        d.clock.set(timeOfFrame(next) - 2000);
+        if (c.timerStarts)
+            d.midi.NoteOn(0, 72, 120);
+        else
+            d.midi.NoteOff(0, 72);
+        d.clock.set(timeOfFrame(next) - 1000);
+        {
+            MidiOut::PromptScope key(d.midi);
+            if (c.timerStarts)
+                d.midi.NoteOff(0, 72);
+            else
+                d.midi.NoteOn(0, 72, 120);
+        }
+        d.callbacks(int(kLater / kPeriod) + 4);
+        const float level = loudest(d.left, next + kLater, next + kLater + 4 * kPeriod);
+        if (c.soundsLater)
+            EXPECT_GT(level, 0.01f) << c.what;
+        else
+            EXPECT_LT(level, 0.001f) << c.what;
     }
 }
 
