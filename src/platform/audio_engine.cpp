@@ -65,6 +65,10 @@ AudioEngine::~AudioEngine() {
         delete e->cmd.effect;
         events_.pop();
     }
+    while (const RenderCommand* c = prompt_.front()) {
+        delete c->effect;
+        prompt_.pop();
+    }
     delete renderer_.releaseEffect();
     while (const EffectBuffer* const* b = retired_.front()) {
         delete *b;
@@ -106,6 +110,10 @@ bool AudioEngine::sendMidiPrompt(std::uint32_t msg) {
     }
     RenderCommand cmd;
     cmd.msg = msg;
+    return pushPrompt(cmd);
+}
+
+bool AudioEngine::pushPrompt(const RenderCommand& cmd) {
     if (prompt_.push(cmd)) return true;
     dropped_.fetch_add(1, std::memory_order_relaxed);
     return false;
@@ -126,7 +134,7 @@ void AudioEngine::playEffect(std::unique_ptr<EffectBuffer> buffer) {
     RenderCommand cmd;
     cmd.kind = RenderCommand::Kind::PlayEffect;
     cmd.effect = buffer.get();
-    if (!push(cmd)) return;
+    if (!pushPrompt(cmd)) return;
     buffer.release();
     ++effectsInFlight_;
 }
@@ -135,7 +143,7 @@ void AudioEngine::stopEffect() {
     collectRetired();
     RenderCommand cmd;
     cmd.kind = RenderCommand::Kind::StopEffect;
-    push(cmd);
+    pushPrompt(cmd);
 }
 
 void AudioEngine::collectRetired() {

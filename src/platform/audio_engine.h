@@ -1,9 +1,9 @@
-// The live mix: MIDI messages and effect commands stamped with the clock's time reach
+// The live mix: MIDI messages and voice commands stamped with the clock's time reach
 // the audio callback through a lock-free queue and are rendered one period behind, at
 // the 64-frame step their time maps to on the stream clock, so timed music keeps its exact
-// distances. Prompt messages (what a person plays) come through a queue of their own and
-// are applied at the first step the callback renders after they arrive. The callback never
-// waits, allocates or touches a file.
+// distances. Prompt messages (what a person plays, and the sound effects) come through a
+// queue of their own and are applied at the first step the callback renders after they
+// arrive. The callback never waits, allocates or touches a file.
 #pragma once
 
 #include <array>
@@ -45,6 +45,8 @@ class AudioEngine {
     // after it: a key pressed just after a timer ended that note sounds on, and one let go
     // just after a timer started it leaves no note hanging.
     bool sendMidiPrompt(std::uint32_t msg);
+    // Effects are started and stopped by a person (the effect keys, the effect lists): they
+    // go the prompt way.
     void playEffect(std::unique_ptr<EffectBuffer> buffer);
     void stopEffect();
     // Frees the effect buffers the callback has let go of.
@@ -91,6 +93,7 @@ class AudioEngine {
     class Source;
 
     bool push(const RenderCommand& cmd);
+    bool pushPrompt(const RenderCommand& cmd);
     void syncStreamClock();
 
     const Clock& clock_;

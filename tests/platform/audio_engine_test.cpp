@@ -157,7 +157,8 @@ TEST(AudioEngine, TheTapSeesEveryBlockAsRendered) {
         std::vector<float> block(size_t(n) * 2);
         engine.render(block.data(), n);
         out.insert(out.end(), block.begin(), block.end());
-        // Sent 1 ms into the stream: due at frame 45 + 128, so it starts at frame 192.
+        // Sent 1 ms into the stream, after the first callback: a person's, it starts at the
+        // next callback's first frame, 128.
         if (buffer) {
             clock.set(1000);
             engine.playEffect(std::move(buffer));
@@ -165,11 +166,11 @@ TEST(AudioEngine, TheTapSeesEveryBlockAsRendered) {
     }
     EXPECT_EQ(tap.seen, out);
     ASSERT_EQ(out.size(), 556u * 2);
-    // The effect started at its step and ran on unbroken across the odd block sizes.
-    EXPECT_EQ(out[191 * 2], 0.0f);
-    EXPECT_EQ(out[192 * 2], 0.0f);
-    EXPECT_EQ(out[193 * 2], kStep);
-    EXPECT_EQ(out[555 * 2 + 1], -363 * kStep);
+    // The effect started there and ran on unbroken across the odd block sizes.
+    EXPECT_EQ(out[127 * 2], 0.0f);
+    EXPECT_EQ(out[128 * 2], 0.0f);
+    EXPECT_EQ(out[129 * 2], kStep);
+    EXPECT_EQ(out[555 * 2 + 1], -427 * kStep);
     engine.setTap(nullptr);
     std::vector<float> block(256);
     engine.render(block.data(), 128);
@@ -201,11 +202,10 @@ TEST(AudioEngine, TheLiveMixAndWhatTheRecorderTapsGoThroughTheLimiter) {
     }
     EXPECT_EQ(tap.seen, out);
     for (float v : out) ASSERT_LE(std::abs(v), PeakLimiter::kCeiling);
-    // Sent 1 ms in, the effect is due one period later, at frame 45 + 128: it starts at the
-    // step at frame 192, and from there the output is the effect through the limiter.
-    ASSERT_GE(out.size(), 384 + expected.size());
-    EXPECT_EQ(std::vector<float>(out.begin() + 384, out.begin() + 384 + long(expected.size())),
-              expected);
+    // Sent before the first callback, the effect starts with it, and from there the output is
+    // the effect through the limiter.
+    ASSERT_GE(out.size(), expected.size());
+    EXPECT_EQ(std::vector<float>(out.begin(), out.begin() + long(expected.size())), expected);
     engine.setTap(nullptr);
 }
 
