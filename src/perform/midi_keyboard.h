@@ -55,7 +55,7 @@ class MidiKeyboard {
     void showSources();
 
     std::array<bool, 128> down_{};
-    std::array<bool, 128> held_{};  // let go while the pedal held it
+    std::array<bool, 128> held_{};    // let go while the pedal held it
     std::array<int, 128> drawnAt_{};  // the semitone each note's key was drawn at
     bool pedal_ = false;
     bool mainShown_ = true;

@@ -169,7 +169,8 @@ TEST(PromptTiming, ATimersNoteKeepsItsExactOffset) {
 
 float loudest(const std::vector<float>& left, long from, long to) {
     float most = 0;
-    for (long i = from; i < to && i < long(left.size()); ++i) most = std::max(most, std::abs(left[i]));
+    for (long i = from; i < to && i < long(left.size()); ++i)
+        most = std::max(most, std::abs(left[i]));
     return most;
 }
 
