@@ -34,11 +34,16 @@ need() {
     done
 }
 
-# Starts Xvfb on a free display and points DISPLAY at it.
+# Starts Xvfb on a free display and points DISPLAY at it. The tests run side by side: X
+# servers looking for a free display at the same moment can take each other's, so they start
+# one at a time (a lock held until the display answers).
 start_xserver() {
-    need Xvfb xdotool python3
-    local fd_file="$E2E_TMP/display"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fd_file" 2>"$E2E_TMP/xvfb.log" &
+    need Xvfb xdotool python3 flock
+    local fd_file="$E2E_TMP/display" lock
+    exec {lock}>"${TMPDIR:-/tmp}/lumor-e2e-xvfb.lock"
+    flock "$lock"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fd_file" {lock}>&- \
+        2>"$E2E_TMP/xvfb.log" &
     XVFB_PID=$!
     local i
     for i in $(seq 100); do
@@ -48,6 +53,13 @@ start_xserver() {
     done
     [ -s "$fd_file" ] || fail "Xvfb reported no display within 5 s"
     export DISPLAY=":$(head -n1 "$fd_file")"
+    for i in $(seq 100); do
+        xdotool getdisplaygeometry >/dev/null 2>&1 && break
+        sleep 0.05
+    done
+    xdotool getdisplaygeometry >/dev/null 2>&1 ||
+        fail "Xvfb on $DISPLAY does not answer: $(cat "$E2E_TMP/xvfb.log")"
+    exec {lock}>&-
     unset WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=xcb
 }
