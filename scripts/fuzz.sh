@@ -27,7 +27,7 @@ major=$(clang++ -dumpversion | cut -d. -f1)
 "$root/scripts/setup.sh" clang "libclang-rt-$major-dev"
 
 all_targets=(settings_file app_settings score_reader rhythm_file template_library editor_file
-  score_import script media_command midi_file)
+  score_import script media_command midi_file midi_input)
 read -r -a targets <<<"${FUZZ_TARGETS:-${all_targets[*]}}"
 cores=$(nproc)
 parallel=${FUZZ_PARALLEL:-$((cores > 6 ? cores - 6 : 1))}
@@ -49,6 +49,7 @@ max_len() {
   case $1 in
     settings_file | app_settings | script) echo 4096 ;;
     rhythm_file | media_command) echo 1024 ;;
+    midi_input) echo 4096 ;;
     editor_file | template_library) echo 16384 ;;
     midi_file) echo 32768 ;;
     *) echo 8192 ;;
