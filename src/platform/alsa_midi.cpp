@@ -72,14 +72,11 @@ int AlsaMidiPorts::check(int index) {
     return snd_seq_get_any_port_info(seq_, p.client, p.port, info) < 0 ? -ENOENT : 0;
 }
 
-int AlsaMidiPorts::send(int index, std::uint32_t msg) {
-    if (!seq_) return -ENODEV;
-    if (index < 0 || index >= count()) return -EINVAL;
+bool channelEvent(std::uint32_t msg, snd_seq_event& ev) {
     const int status = int(msg & 0xFF);
     const int ch = status & 0x0F;
     const int d1 = int(msg >> 8) & 0x7F;
     const int d2 = int(msg >> 16) & 0x7F;
-    snd_seq_event_t ev;
     snd_seq_ev_clear(&ev);
     switch (status & 0xF0) {
         case 0x80:
@@ -104,8 +101,16 @@ int AlsaMidiPorts::send(int index, std::uint32_t msg) {
             snd_seq_ev_set_pitchbend(&ev, ch, (d1 | d2 << 7) - 8192);
             break;
         default:
-            return 0;
+            return false;
     }
+    return true;
+}
+
+int AlsaMidiPorts::send(int index, std::uint32_t msg) {
+    if (!seq_) return -ENODEV;
+    if (index < 0 || index >= count()) return -EINVAL;
+    snd_seq_event_t ev;
+    if (!channelEvent(msg, ev)) return 0;
     const Port& p = ports_[size_t(index)];
     snd_seq_ev_set_source(&ev, ownPort_);
     snd_seq_ev_set_dest(&ev, p.client, p.port);

@@ -7,8 +7,13 @@
 #include <vector>
 
 struct _snd_seq;  // libasound's sequencer handle
+struct snd_seq_event;
 
 namespace lumor {
+
+// Channel message `msg` (status | data1 << 8 | data2 << 16) as a sequencer event, cleared
+// first; false for anything but a channel message.
+bool channelEvent(std::uint32_t msg, snd_seq_event& ev);
 
 class AlsaMidiPorts {
   public:

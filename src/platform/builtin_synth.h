@@ -101,5 +101,4 @@ void silenceSynthLibraries();
 // synthesizer made after this prepares them on the calling thread alone.
 void prepareSamplesOnThisThread();
 
-
 }  // namespace lumor

@@ -68,30 +68,11 @@ class KeyboardClient {
     void send(int status, int d1, int d2) {
         static unsigned char sysex[] = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
         snd_seq_event_t ev;
-        snd_seq_ev_clear(&ev);
-        const int channel = status & 0x0F;
-        switch (status & 0xF0) {
-            case 0x80:
-                snd_seq_ev_set_noteoff(&ev, channel, d1, d2);
-                break;
-            case 0x90:
-                snd_seq_ev_set_noteon(&ev, channel, d1, d2);
-                break;
-            case 0xC0:
-                snd_seq_ev_set_pgmchange(&ev, channel, d1);
-                break;
-            case 0xD0:
-                snd_seq_ev_set_chanpress(&ev, channel, d1);
-                break;
-            case 0xE0:
-                snd_seq_ev_set_pitchbend(&ev, channel, (d2 << 7 | d1) - 8192);
-                break;
-            case 0xF0:
-                snd_seq_ev_set_sysex(&ev, sizeof sysex, sysex);
-                break;
-            default:
-                snd_seq_ev_set_controller(&ev, channel, d1, d2);
-                break;
+        if (status == 0xF0) {
+            snd_seq_ev_clear(&ev);
+            snd_seq_ev_set_sysex(&ev, sizeof sysex, sysex);
+        } else {
+            channelEvent(msg(status, d1, d2), ev);
         }
         snd_seq_ev_set_source(&ev, port_);
         snd_seq_ev_set_subs(&ev);
